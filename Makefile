@@ -1,0 +1,25 @@
+# The two set-up commands: `make run` and `make test`.
+BUILD ?= build
+DIST ?= dist
+JOBS ?= $(shell nproc)
+
+.PHONY: run test deps build dist clean
+
+run: dist
+	cd $(DIST) && ./engine
+
+test: dist
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+deps:
+	./tools/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS)
+
+dist: build
+	cmake --install $(BUILD) --prefix $(abspath $(DIST))
+
+clean:
+	rm -rf $(BUILD) $(DIST)

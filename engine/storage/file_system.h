@@ -1,0 +1,31 @@
+// Byte-level file access shared by every loader: an open file (IFile) and a
+// file system that opens files by name (IFileSystem). The host file system and
+// package archives implement them, so resources load the same way from both.
+#pragma once
+
+#include <cstdint>
+
+enum FileMode { FILE_READ = 1, FILE_WRITE = 2 };
+
+class IFile {
+public:
+    // Deleting the object closes the file.
+    virtual ~IFile() = default;
+    // Returns the number of bytes actually read (0 at or past the end).
+    virtual int Read(void* buffer, int size) = 0;
+    virtual int Write(const void* buffer, int size) = 0;
+    // Total size in bytes; does not move the position.
+    virtual int Size() = 0;
+    virtual int Tell() = 0;
+    // Absolute position from the start.
+    virtual void Seek(int position) = 0;
+};
+
+class IFileSystem {
+public:
+    virtual ~IFileSystem() = default;
+    // A new file owned by the caller, or nullptr. mode is a set of FileMode bits.
+    virtual IFile* Open(const char* filename, int mode) = 0;
+    // "default" for the host file system, "package" for package archives.
+    virtual const char* GetKind() const = 0;
+};
