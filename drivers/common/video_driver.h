@@ -38,6 +38,9 @@ struct DriverInfo {
 // Line-series types of DrawLineSeries.
 enum { LINE_MULTIPLE = 0, LINE_STRIP = 1, LINE_LOOP = 2 };
 
+// The exports keep default visibility even when a driver is built with
+// -fvisibility=hidden, so that only these names leave the plug-in.
+#pragma GCC visibility push(default)
 extern "C" {
 
 // Life cycle and device.
@@ -95,3 +98,4 @@ void DrawFilledCircle(int x, int y, int radius, PixelRGBA color, int antialias);
 void DrawGradientCircle(int x, int y, int radius, const PixelRGBA colors[2], int antialias);
 
 }  // extern "C"
+#pragma GCC visibility pop

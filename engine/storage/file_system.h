@@ -28,4 +28,16 @@ public:
     virtual IFile* Open(const char* filename, int mode) = 0;
     // "default" for the host file system, "package" for package archives.
     virtual const char* GetKind() const = 0;
+    // Replaces the whole content of a file (created when missing) with size
+    // bytes of data; true when every byte was written. File systems that can
+    // do so make it all-or-nothing: afterwards the file holds either its old
+    // content or all of the new one, even if the process dies meanwhile. This
+    // default writes in place through Open.
+    virtual bool ReplaceContents(const char* filename, const void* data, int size) {
+        IFile* file = Open(filename, FILE_WRITE);
+        if (file == nullptr) return false;
+        bool complete = size <= 0 || file->Write(data, size) == size;
+        delete file;
+        return complete;
+    }
 };

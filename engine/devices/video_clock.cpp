@@ -1,0 +1,33 @@
+#include "engine/devices/video_clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+uint64_t SystemClockMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void SystemSleepMs(uint64_t ms) {
+    if (ms == 0) {
+        std::this_thread::yield();
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+}
+
+VideoClockFunction g_clock = SystemClockMs;
+VideoSleepFunction g_sleep = SystemSleepMs;
+
+}  // namespace
+
+uint64_t VideoClockMs() { return g_clock(); }
+
+void VideoSleepMs(uint64_t ms) { g_sleep(ms); }
+
+void SetVideoClock(VideoClockFunction clock, VideoSleepFunction sleep) {
+    g_clock = clock ? clock : SystemClockMs;
+    g_sleep = sleep ? sleep : SystemSleepMs;
+}

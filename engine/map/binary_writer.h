@@ -1,0 +1,85 @@
+// Little-endian field writer for the map, tileset and spriteset formats.
+// A value that does not fit its field is refused, never truncated: the writer
+// then fails and writes nothing more. Without a file the writer only checks,
+// which lets a save find every refusal before it creates or truncates the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/storage/file_system.h"
+
+inline void PutU16(uint8_t* p, uint16_t value) {
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+}
+
+class BinaryWriter {
+public:
+    // file == nullptr: a checking pass that writes nothing.
+    explicit BinaryWriter(IFile* file);
+    ~BinaryWriter();
+
+    bool IsOk() const { return ok_; }
+    // Why the writer failed (empty while it has not).
+    const std::string& GetError() const { return error_; }
+    // Stops the writer with a reason; later writes do nothing.
+    void Fail(const std::string& reason);
+
+    void Bytes(const void* data, size_t size);
+    void Zeros(size_t size);
+    void U8(int64_t value);
+    void U16(int64_t value);
+    void U32(int64_t value);
+    void I32(int64_t value);
+    void F32(float value);
+    // A string field: 16-bit length and the bytes up to the first zero byte.
+    void String16(const std::string& text);
+
+    // Writes out what is buffered; true when every write succeeded.
+    bool Finish();
+
+private:
+    bool Fits(int64_t value, int64_t low, int64_t high, const char* field);
+    void Flush();
+
+    IFile* file_;
+    bool ok_ = true;
+    std::string error_;
+    std::vector<uint8_t> buffer_;
+};
+
+// Length of text up to its first zero byte: what a string field stores.
+size_t StoredLength(const std::string& text);
+
+// Saves through encode(writer): a checking pass first, so a refused value
+// leaves any existing file untouched, then the real write. Prints the reason
+// of a failure to standard output with the path.
+template <typename Encode>
+bool SaveWithWriter(IFileSystem& file_system, const char* path, Encode encode) {
+    {
+        BinaryWriter check(nullptr);
+        encode(check);
+        if (!check.Finish()) {
+            printf("Could not save file %s: %s\n", path, check.GetError().c_str());
+            return false;
+        }
+    }
+    IFile* file = file_system.Open(path, FILE_WRITE);
+    if (file == nullptr) {
+        printf("Could not open file for writing: %s\n", path);
+        return false;
+    }
+    bool ok;
+    {
+        BinaryWriter writer(file);
+        encode(writer);
+        ok = writer.Finish();
+        if (!ok) printf("Could not save file %s: %s\n", path, writer.GetError().c_str());
+    }
+    delete file;
+    return ok;
+}

@@ -1,0 +1,55 @@
+#include "engine/map/spriteset_resource.h"
+
+#include <algorithm>
+#include <new>
+
+SpritesetResource::SpritesetResource(std::unique_ptr<CSpriteset> spriteset, const DriverImageFunctions& driver,
+                                     const std::string& filename)
+    : spriteset_(std::move(spriteset)), driver_(driver), filename_(filename) {}
+
+SpritesetResource::~SpritesetResource() { DestroyImages(); }
+
+void SpritesetResource::DestroyImages() {
+    for (DriverImage image : images_) driver_.destroy_image(image);
+    for (DriverImage image : mirrored_) driver_.destroy_image(image);
+    images_.clear();
+    mirrored_.clear();
+}
+
+SpritesetResource* SpritesetResource::Create(std::unique_ptr<CSpriteset> spriteset, const DriverImageFunctions& driver,
+                                             const std::string& filename) {
+    if (!spriteset) return nullptr;
+    try {
+        std::unique_ptr<SpritesetResource> resource(new SpritesetResource(std::move(spriteset), driver, filename));
+        const CSpriteset& sprites = *resource->spriteset_;
+        const int count = sprites.GetNumImages();
+        resource->images_.reserve(static_cast<size_t>(count));
+        resource->mirrored_.reserve(static_cast<size_t>(count));
+        std::vector<PixelRGBA> flipped;
+        for (int i = 0; i < count; ++i) {
+            const CSurface& image = sprites.GetImage(i);
+            const int width = image.GetWidth();
+            const int height = image.GetHeight();
+            DriverImage plain = driver.create_image(width, height, image.GetPixels());
+            if (plain == nullptr) return nullptr;
+            resource->images_.push_back(plain);
+
+            // Rows in reverse order.
+            flipped.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+            for (int y = 0; y < height; ++y) {
+                const PixelRGBA* row = image.GetPixels() + static_cast<size_t>(height - 1 - y) * width;
+                std::copy_n(row, width, flipped.begin() + static_cast<ptrdiff_t>(y) * width);
+            }
+            DriverImage mirrored = driver.create_image(width, height, flipped.data());
+            if (mirrored == nullptr) return nullptr;
+            resource->mirrored_.push_back(mirrored);
+        }
+        return resource.release();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void SpritesetResource::Release() {
+    if (--references_ == 0) delete this;
+}

@@ -1,0 +1,37 @@
+// The unattended input feed: a text file named by the environment variable
+// TALVEK_INPUT lists timed input events, which PumpMessages pushes into SDL's
+// event queue when their time comes, so that they take exactly the path of real
+// input. One event per line, blank lines and lines starting with '#' ignored:
+//
+//   <time> down KEY_NAME        key pressed (KEY_ names of the script constants)
+//   <time> up KEY_NAME          key released
+//   <time> press KEY_NAME       pressed and released at once
+//   <time> mouse X Y            pointer moved to window pixel (X, Y)
+//   <time> button down|up N     mouse button N: 0 left, 1 middle, 2 right
+//   <time> wheel DELTA          wheel turned; 120 per notch, positive = away
+//   <time> close                the window's close button
+//
+// <time> is milliseconds after the feed starts (the first PumpMessages), or
+// "+N": N milliseconds after the previous line. Events are sent in time order.
+// Keys sent while a fed Shift, Ctrl or Alt is down carry that modifier, so
+// "down KEY_ALT" followed by "press KEY_F4" is Alt+F4.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FedEvent {
+    uint64_t time_ms;  // after the feed starts
+    SDL_Event event;   // windowID is filled in when it is sent
+};
+
+// Parses feed text into events sorted by time. Each line that cannot be read is
+// skipped and described in errors as "line N: ...".
+std::vector<FedEvent> ParseInputFeed(const std::string& text, std::vector<std::string>* errors);
+
+// Loads TALVEK_INPUT on the first call (when it is set), then pushes every event
+// whose time has come into SDL's queue, addressed to window.
+void InjectDueFedEvents(SDL_Window* window);

@@ -1,0 +1,27 @@
+#include "engine/platform/message_pump.h"
+
+#include "engine/platform/input_feed.h"
+
+namespace {
+
+constexpr int kMaxEventsPerPump = 4;
+
+MessageHandler g_handler = nullptr;
+SDL_Window* g_main_window = nullptr;
+
+}  // namespace
+
+void SetMessageHandler(MessageHandler handler) { g_handler = handler; }
+
+void PumpMessages() {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    InjectDueFedEvents(g_main_window);
+    SDL_Event event;
+    for (int i = 0; i < kMaxEventsPerPump && SDL_PollEvent(&event); ++i) {
+        if (g_handler != nullptr) g_handler(event);
+    }
+}
+
+SDL_Window* GetMainWindow() { return g_main_window; }
+
+void SetMainWindow(SDL_Window* window) { g_main_window = window; }

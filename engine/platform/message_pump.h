@@ -1,0 +1,20 @@
+// The main window and its message pump. Window events are handled only inside
+// PumpMessages, which every long-running loop calls to keep the window alive;
+// start-up registers the handler (the window procedure).
+#pragma once
+
+#include <SDL.h>
+
+using MessageHandler = void (*)(const SDL_Event& event);
+
+// The handler that receives every event PumpMessages takes; nullptr drops them.
+void SetMessageHandler(MessageHandler handler);
+
+// Injects the events of the unattended input feed (TALVEK_INPUT) whose time has
+// come, then takes at most four pending events, removing each and handing it to
+// the handler.
+void PumpMessages();
+
+// The program's one window, or nullptr before it exists and after it is gone.
+SDL_Window* GetMainWindow();
+void SetMainWindow(SDL_Window* window);

@@ -1,0 +1,3 @@
+#include "engine/platform/version.h"
+
+const char* GetBuildDate() { return __DATE__; }

@@ -1,0 +1,30 @@
+// FlipScreen, SetFrameRate, GetFrameRate: a script's own frame loop, paced
+// by the frame limiter of its game run.
+
+#include "engine/script/binding_script.h"
+
+namespace {
+
+bool FlipScreen(ScriptCall& call) {
+    call.host.frame.FlipScreen();
+    return call.Done();
+}
+
+bool SetFrameRate(ScriptCall& call) {
+    int fps = 0;
+    if (!call.Int(0, &fps)) return false;
+    call.host.frame.SetFrameRate(fps);
+    return call.Done();
+}
+
+bool GetFrameRate(ScriptCall& call) { return call.ReturnInt(static_cast<int>(call.host.frame.GetFrameRate())); }
+
+const ScriptFunction kFunctions[] = {
+    {"FlipScreen", 0, FlipScreen},
+    {"SetFrameRate", 1, SetFrameRate},
+    {"GetFrameRate", 0, GetFrameRate},
+};
+
+}  // namespace
+
+const ScriptModule kFrameScriptModule(kFunctions);

@@ -1,0 +1,294 @@
+#include "engine/script/script_host.h"
+
+#include <js/CompilationAndEvaluation.h>
+#include <js/Initialization.h>
+#include <js/Interrupt.h>
+#include <js/Realm.h>
+#include <js/SourceText.h>
+#include <js/Stack.h>
+#include <jsfriendapi.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+#include "engine/platform/message_pump.h"
+#include "engine/script/binding_script.h"
+#include "engine/storage/file_system.h"
+
+namespace {
+
+// The classic 5 MiB heap is far too small for today's engine; games are
+// bounded by the collector, not by this limit.
+constexpr uint32_t kHeapLimitBytes = 1u << 30;
+// How often the watchdog asks for the interrupt callback, which pumps window
+// messages and lets the collector run during long script loops.
+constexpr std::chrono::milliseconds kInterruptPeriod(10);
+// Native stack kept free below the engine's recursion limit.
+constexpr size_t kStackMargin = 256 * 1024;
+
+const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+
+bool InitializeEngineOnce() {
+    static bool initialized = JS_Init();
+    return initialized;
+}
+
+// The recursion limit follows the main thread's stack size.
+size_t NativeStackQuota() {
+    size_t size = 8 * 1024 * 1024;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        size = static_cast<size_t>(limit.rlim_cur);
+    if (size > 64u * 1024 * 1024) size = 64u * 1024 * 1024;
+    return size > 2 * kStackMargin ? size - kStackMargin : size / 2;
+}
+
+bool InterruptCallback(JSContext* cx) {
+    auto* host = static_cast<ScriptHostState*>(JS_GetContextPrivate(cx));
+    if (host != nullptr && host->collection_allowed) {
+        PumpMessages();
+        JS_MaybeGC(cx);
+    }
+    return true;
+}
+
+void RunWatchdog(ScriptHostState* host) {
+    std::unique_lock<std::mutex> lock(host->watchdog_mutex);
+    while (!host->watchdog_wake.wait_for(lock, kInterruptPeriod, [host] { return host->watchdog_stop; }))
+        JS_RequestInterruptCallback(host->cx);
+}
+
+// Each byte of the text becomes one character; the text ends at its first
+// zero byte.
+std::u16string WidenScriptText(const std::string& text) {
+    size_t length = strnlen(text.data(), text.size());
+    std::u16string wide(length, u'\0');
+    for (size_t i = 0; i < length; ++i) wide[i] = static_cast<unsigned char>(text[i]);
+    return wide;
+}
+
+bool DefineHostModules(JSContext* cx, JS::HandleObject global) {
+    for (const ScriptModule* module : {&kSystemScriptModule, &kFrameScriptModule, &kConstantsScriptModule})
+        if (!DefineScriptModule(cx, global, *module)) return false;
+    if (!DefineKeyConstants(cx, global)) return false;
+    for (const ScriptModule* module : GetRegisteredScriptModules())
+        if (!DefineScriptModule(cx, global, *module)) return false;
+    return true;
+}
+
+const char kInitializationFailed[] = "JavaScript engine initialization failed";
+
+}  // namespace
+
+// --- Compiled scripts ------------------------------------------------------------
+
+class ScriptHandle {
+public:
+    ScriptHandle(ScriptHostState* host_state, JSScript* compiled) : host(host_state), script(host_state->cx, compiled) {}
+
+    ScriptHostState* host;
+    JS::PersistentRooted<JSScript*> script;
+    int references = 1;
+    bool running = false;
+};
+
+void RetainScript(ScriptHandle* handle) {
+    if (handle != nullptr) ++handle->references;
+}
+
+void ReleaseScript(ScriptHandle* handle) {
+    if (handle == nullptr || --handle->references > 0) return;
+    handle->host->handles.erase(handle);
+    delete handle;
+}
+
+bool IsScriptRunning(const ScriptHandle* handle) { return handle != nullptr && handle->running; }
+
+// --- Evaluation ----------------------------------------------------------------------
+
+bool EvaluateScriptText(JSContext* cx, const std::string& text, const char* filename,
+                        JS::MutableHandleValue result) {
+    std::u16string wide = WidenScriptText(text);
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(filename, 1);
+    JS::SourceText<char16_t> source;
+    if (!source.init(cx, wide.data(), wide.size(), JS::SourceOwnership::Borrowed)) {
+        ReportPendingException(cx);
+        return false;
+    }
+    if (JS::Evaluate(cx, options, source, result)) return true;
+    ReportPendingException(cx);
+    return false;
+}
+
+ScriptHost::ScriptHost(IEngine* engine) : state_(std::make_unique<ScriptHostState>()) {
+    state_->engine = engine;
+    if (!InitializeEngineOnce()) return;
+    JSContext* cx = JS_NewContext(kHeapLimitBytes);
+    if (cx == nullptr) return;
+    JS_SetNativeStackQuota(cx, NativeStackQuota());
+    if (!JS::InitSelfHostedCode(cx)) {
+        JS_DestroyContext(cx);
+        return;
+    }
+    js::UseInternalJobQueues(cx);
+    JS_SetContextPrivate(cx, state_.get());
+    state_->cx = cx;
+
+    JS::RealmOptions options;
+    options.creationOptions().setToSourceEnabled(true);
+    JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
+    bool ready = global != nullptr;
+    if (ready) {
+        state_->global = std::make_unique<JS::PersistentRootedObject>(cx, global);
+        JS::EnterRealm(cx, global);
+        ready = JS::InitRealmStandardClasses(cx) && DefineHostModules(cx, global);
+    }
+    if (!ready) {
+        JS_ClearPendingException(cx);
+        state_->prototypes.clear();
+        if (state_->global) JS::LeaveRealm(cx, nullptr);
+        state_->global.reset();
+        JS_DestroyContext(cx);
+        state_->cx = nullptr;
+        return;
+    }
+    JS_AddInterruptCallback(cx, InterruptCallback);
+    state_->watchdog = std::thread(RunWatchdog, state_.get());
+}
+
+ScriptHost::~ScriptHost() {
+    JSContext* cx = state_->cx;
+    if (cx == nullptr) return;
+    {
+        std::lock_guard<std::mutex> lock(state_->watchdog_mutex);
+        state_->watchdog_stop = true;
+    }
+    state_->watchdog_wake.notify_all();
+    state_->watchdog.join();
+    // Handles still held by native code lose their script, not their memory:
+    // their owners release them later.
+    for (ScriptHandle* handle : state_->handles) handle->script.reset();
+    state_->handles.clear();
+    state_->prototypes.clear();
+    JS::LeaveRealm(cx, nullptr);
+    state_->global.reset();
+    JS_DestroyContext(cx);
+    state_->cx = nullptr;
+}
+
+bool ScriptHost::HasRuntime() const { return state_->cx != nullptr; }
+
+const std::string& ScriptHost::GetError() const { return state_->error; }
+
+bool ScriptHost::IsEnded() const { return state_->ended; }
+
+FrameLimiter& ScriptHost::GetFrameLimiter() { return state_->frame; }
+
+bool ScriptHost::Evaluate(const std::string& text, const char* filename) {
+    if (!HasRuntime()) {
+        state_->error = kInitializationFailed;
+        return false;
+    }
+    PumpMessages();
+    state_->error.clear();
+    state_->ended = false;
+    JSContext* cx = state_->cx;
+    JS::RootedValue result(cx);
+    bool ok = EvaluateScriptText(cx, text, filename, &result);
+    if (ok) js::RunJobs(cx);
+    return ok || state_->error.empty();
+}
+
+bool ScriptHost::EvaluateFile(IFileSystem& file_system, const std::string& path) {
+    IFile* file = file_system.Open(path.c_str(), FILE_READ);
+    if (file == nullptr) {
+        state_->error = "Could not load file '" + path + "'";
+        return false;
+    }
+    std::string text(static_cast<size_t>(std::max(file->Size(), 0)), '\0');
+    text.resize(static_cast<size_t>(std::max(file->Read(&text[0], static_cast<int>(text.size())), 0)));
+    delete file;
+    return Evaluate(text, path.c_str());
+}
+
+bool ScriptHost::CallGlobalFunction(const char* name, const std::string& argument) {
+    if (!HasRuntime()) {
+        state_->error = kInitializationFailed;
+        return false;
+    }
+    PumpMessages();
+    state_->error.clear();
+    state_->ended = false;
+    JSContext* cx = state_->cx;
+
+    // A small function without a file name calls the entry function, so that
+    // a missing one is reported like any script error and the argument
+    // arrives as exactly the characters of the text.
+    std::u16string body = WidenScriptText(std::string(name) + "(argument);");
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(nullptr, 1);
+    JS::SourceText<char16_t> source;
+    const char* argument_names[] = {"argument"};
+    JS::RootedObjectVector scope(cx);
+    JS::RootedFunction caller(cx);
+    if (source.init(cx, body.data(), body.size(), JS::SourceOwnership::Borrowed))
+        caller = JS::CompileFunction(cx, scope, options, "", 1, argument_names, source);
+    JS::RootedString text(cx, NewScriptString(cx, argument));
+    if (caller == nullptr || text == nullptr) {
+        ReportPendingException(cx);
+        return state_->error.empty();
+    }
+    JS::RootedValueArray<1> args(cx);
+    args[0].setString(text);
+    JS::RootedValue result(cx);
+    bool ok = JS_CallFunction(cx, nullptr, caller, args, &result);
+    if (!ok) ReportPendingException(cx);
+    if (ok) js::RunJobs(cx);
+    return ok || state_->error.empty();
+}
+
+ScriptHandle* ScriptHost::CompileScript(const std::string& text) {
+    if (!HasRuntime()) {
+        state_->error = kInitializationFailed;
+        return nullptr;
+    }
+    state_->ended = false;
+    JSContext* cx = state_->cx;
+    std::u16string wide = WidenScriptText(text);
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(nullptr, 1);
+    JS::SourceText<char16_t> source;
+    JS::RootedScript script(cx);
+    if (source.init(cx, wide.data(), wide.size(), JS::SourceOwnership::Borrowed))
+        script = JS::Compile(cx, options, source);
+    if (script == nullptr) {
+        ReportPendingException(cx);
+        return nullptr;
+    }
+    auto* handle = new ScriptHandle(state_.get(), script);
+    state_->handles.insert(handle);
+    return handle;
+}
+
+bool ScriptHost::ExecuteScript(ScriptHandle* handle, bool* ended) {
+    if (!HasRuntime() || handle == nullptr || !handle->script) {
+        state_->error = HasRuntime() ? "Unspecified Error" : kInitializationFailed;
+        if (ended != nullptr) *ended = state_->ended;
+        return false;
+    }
+    JSContext* cx = state_->cx;
+    handle->running = true;
+    PumpMessages();
+    state_->error = "Unspecified Error";
+    state_->ended = false;
+    JS::RootedScript script(cx, handle->script);
+    JS::RootedValue result(cx);
+    bool ok = JS_ExecuteScript(cx, script, &result);
+    if (!ok) ReportPendingException(cx);
+    handle->running = false;
+    if (ended != nullptr) *ended = state_->ended;
+    return ok || state_->error.empty();
+}

@@ -1,0 +1,76 @@
+// The per-run state behind a ScriptHost, reached from every script function
+// through the context's private pointer (GetHostState).
+#pragma once
+
+#include <jsapi.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/devices/video_frame_limiter.h"
+
+class IEngine;
+class ScriptClass;
+class ScriptHandle;
+
+struct ScriptHostState {
+    IEngine* engine = nullptr;
+    JSContext* cx = nullptr;
+    std::unique_ptr<JS::PersistentRootedObject> global;
+
+    // The text of the last error reported, or a marker while a compiled
+    // script runs.
+    std::string error;
+    // Set by every reported error and by Exit and Abort; while it is set
+    // every script function fails, which stops the running script.
+    bool ended = false;
+    // Cleared while a script function runs, so the interrupt callback never
+    // collects in the middle of one.
+    bool collection_allowed = true;
+    // EvaluateScript, EvaluateSystemScript, RequireScript, RequireSystemScript
+    // evaluations in progress.
+    int evaluation_depth = 0;
+
+    FrameLimiter frame;
+
+    // One shared prototype per object class, holding its methods.
+    std::unordered_map<const ScriptClass*, std::unique_ptr<JS::PersistentRootedObject>> prototypes;
+    // Compiled scripts still held by native code.
+    std::unordered_set<ScriptHandle*> handles;
+
+    // The watchdog thread that asks for the interrupt callback.
+    std::thread watchdog;
+    std::mutex watchdog_mutex;
+    std::condition_variable watchdog_wake;
+    bool watchdog_stop = false;
+
+    // Formats an error as the user sees it, stores it as the error text, sets
+    // the ended flag and prints it to standard output. Without a file name the
+    // text says "(no filename)"; a message that is empty or ends in a line
+    // feed gets no heading.
+    void Report(const std::string& message, const char* filename, unsigned line, const std::string& source_line);
+};
+
+// Evaluates 8-bit source text (each byte one character, up to the first zero
+// byte) on the global object with filename (nullptr: none) from line 1. A
+// thrown error is reported; false when the evaluation failed.
+bool EvaluateScriptText(JSContext* cx, const std::string& text, const char* filename,
+                        JS::MutableHandleValue result);
+
+// The functions and constants every host has.
+struct ScriptModule;
+extern const ScriptModule kSystemScriptModule;
+extern const ScriptModule kFrameScriptModule;
+extern const ScriptModule kConstantsScriptModule;
+// The KEY_ constants, from the input module's key table.
+bool DefineKeyConstants(JSContext* cx, JS::HandleObject global);
+
+inline ScriptHostState& GetHostState(JSContext* cx) {
+    return *static_cast<ScriptHostState*>(JS_GetContextPrivate(cx));
+}

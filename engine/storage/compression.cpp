@@ -1,0 +1,233 @@
+#include "engine/storage/compression.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "engine/platform/message_pump.h"
+#include "engine/storage/resource_path.h"
+
+namespace {
+
+constexpr int kStreamBuffer = 4096;
+
+std::string FormatCount(const char* format, long long value) {
+    char text[128];
+    std::snprintf(text, sizeof(text), format, value);
+    return text;
+}
+
+std::string Quote(const char* format, const std::string& name) {
+    std::string message(format);
+    size_t at = message.find("%s");
+    if (at != std::string::npos) message.replace(at, 2, name);
+    return message;
+}
+
+// One zlib stream over two stdio files, in the step shape both directions
+// share: work without flushing until the input runs out, then finish.
+class FileStream {
+public:
+    FileStream(bool deflating, std::FILE* source, std::FILE* destination,
+               const std::function<void()>& pump)
+        : deflating_(deflating), source_(source), destination_(destination), pump_(pump) {}
+
+    int Run(int level) {
+        z_stream stream{};
+        int status = deflating_ ? deflateInit(&stream, level) : inflateInit(&stream);
+        if (status != Z_OK) return status;
+        int result = Steps(stream);
+        if (deflating_) {
+            deflateEnd(&stream);
+        } else {
+            inflateEnd(&stream);
+        }
+        return result;
+    }
+
+private:
+    int Step(z_stream& stream, int flush) {
+        if (pump_) pump_();
+        stream.next_out = output_;
+        stream.avail_out = kStreamBuffer;
+        return deflating_ ? deflate(&stream, flush) : inflate(&stream, flush);
+    }
+
+    // Writes what the last step produced; false when the write fell short.
+    bool WriteOutput(const z_stream& stream, size_t* produced) {
+        *produced = kStreamBuffer - stream.avail_out;
+        if (*produced == 0) return true;
+        return std::fwrite(output_, 1, *produced, destination_) == *produced;
+    }
+
+    int Steps(z_stream& stream) {
+        int status = Z_OK;
+        size_t produced = 0;
+        for (;;) {
+            if (stream.avail_in == 0) {
+                size_t read = std::fread(input_, 1, kStreamBuffer, source_);
+                if (read == 0) break;
+                stream.next_in = input_;
+                stream.avail_in = static_cast<uInt>(read);
+            }
+            status = Step(stream, Z_NO_FLUSH);
+            if (!WriteOutput(stream, &produced)) return -1;
+            if (status != Z_OK) break;
+        }
+        if (status == Z_OK) {
+            // inflate answers Z_BUF_ERROR to a finishing step that fills the
+            // buffer without reaching the end; only a step without output
+            // means that the input really was cut short.
+            do {
+                status = Step(stream, Z_FINISH);
+                if (!WriteOutput(stream, &produced)) return -1;
+            } while ((status == Z_OK || status == Z_BUF_ERROR) && produced > 0);
+        }
+        if (status == Z_OK || status == Z_STREAM_END) return 0;
+        // Z_NEED_DICT is positive: a stream we cannot inflate must not read
+        // as success to a game that tests for a negative result.
+        return status < 0 ? status : Z_DATA_ERROR;
+    }
+
+    bool deflating_;
+    std::FILE* source_;
+    std::FILE* destination_;
+    const std::function<void()>& pump_;
+    unsigned char input_[kStreamBuffer];
+    unsigned char output_[kStreamBuffer];
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+GameFileResult CompressGameFile(bool deflating, const std::string& source,
+                                const std::string& destination, int level,
+                                const CreateRawGameFile& create_raw_file) {
+    GameFileResult result;
+    auto fail = [&result](std::string message) {
+        result.failed = true;
+        result.error = std::move(message);
+        return result;
+    };
+    if (source == destination) return fail(Quote("Cannot copy file onto itself: '%s'", source));
+
+    const std::string from = "other/" + source;
+    const std::string to = "other/" + destination;
+    if (!IsValidPath(from, false)) return fail(Quote("Invalid source path: '%s'", from));
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(from, error)) {
+        return fail(Quote("Source file not found: '%s'", from));
+    }
+    if (!IsValidPath(to, false)) return fail(Quote("Invalid destination path: '%s'", to));
+    // Two different texts can still name one file ("a" and "./a"); opening
+    // the destination would then truncate the source before it is read.
+    if (SameFile(from, to)) return fail(Quote("Cannot copy file onto itself: '%s'", source));
+
+    const std::string probe = "../" + to;
+    if (!create_raw_file || !create_raw_file(probe)) {
+        return fail(Quote(deflating ? "Could not write to deflated file '%s'"
+                                    : "Could not write to inflated file '%s'",
+                          probe));
+    }
+
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (in == nullptr) {
+        result.code = -1;
+        return result;
+    }
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+    if (out == nullptr) {
+        std::fclose(in);
+        result.code = -1;
+        return result;
+    }
+    result.code = deflating ? DeflateStream(in, out, level, PumpMessages)
+                            : InflateStream(in, out, PumpMessages);
+    std::fclose(in);
+    if (std::fclose(out) != 0 && result.code == 0) result.code = -1;
+    return result;
+}
+
+}  // namespace
+
+int ClampCompressionLevel(int level) {
+    if (level < 0) return 0;
+    if (level > 9) return 9;
+    return level;
+}
+
+int CompressionBound(int size) {
+    if (size < 0) size = 0;
+    uLong bound = compressBound(static_cast<uLong>(size));
+    const uLong largest = static_cast<uLong>(std::numeric_limits<int>::max());
+    return static_cast<int>(bound > largest ? largest : bound);
+}
+
+ByteArray* DeflateBytes(const ByteArray& input, int level, int max_size, std::string* error) {
+    error->clear();
+    int bound = CompressionBound(input.Size());
+    if (max_size == 0) max_size = bound;
+    if (max_size < bound) return nullptr;
+    ByteArray* output = ByteArray::Create(max_size);
+    if (output == nullptr) {
+        *error = FormatCount("Failed to allocate %lld bytes for ByteArray deflation", max_size);
+        return nullptr;
+    }
+    uLongf produced = static_cast<uLongf>(max_size);
+    int status = compress2(output->Data(), &produced, input.Data(),
+                           static_cast<uLong>(input.Size()), ClampCompressionLevel(level));
+    if (status != Z_OK) {
+        delete output;
+        return nullptr;
+    }
+    output->Truncate(static_cast<int>(produced));
+    return output;
+}
+
+ByteArray* InflateBytes(const ByteArray& input, int max_size, std::string* error) {
+    error->clear();
+    int bound = CompressionBound(input.Size());
+    if (max_size == 0) max_size = bound;
+    if (max_size < bound) return nullptr;
+    ByteArray* output = ByteArray::Create(max_size);
+    if (output == nullptr) {
+        *error = FormatCount("Failed to allocate %lld bytes for ByteArray inflation", max_size);
+        return nullptr;
+    }
+    uLongf produced = static_cast<uLongf>(max_size);
+    int status = uncompress(output->Data(), &produced, input.Data(),
+                            static_cast<uLong>(input.Size()));
+    if (status != Z_OK) {
+        delete output;
+        return nullptr;
+    }
+    output->Truncate(static_cast<int>(produced));
+    return output;
+}
+
+int DeflateStream(std::FILE* source, std::FILE* destination, int level,
+                  const std::function<void()>& pump) {
+    FileStream stream(true, source, destination, pump);
+    return stream.Run(ClampCompressionLevel(level));
+}
+
+int InflateStream(std::FILE* source, std::FILE* destination,
+                  const std::function<void()>& pump) {
+    FileStream stream(false, source, destination, pump);
+    return stream.Run(0);
+}
+
+GameFileResult DeflateGameFile(const std::string& source, const std::string& destination,
+                               int level, const CreateRawGameFile& create_raw_file) {
+    return CompressGameFile(true, source, destination, level, create_raw_file);
+}
+
+GameFileResult InflateGameFile(const std::string& source, const std::string& destination,
+                               const CreateRawGameFile& create_raw_file) {
+    return CompressGameFile(false, source, destination, 0, create_raw_file);
+}

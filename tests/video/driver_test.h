@@ -1,0 +1,65 @@
+// GoogleTest base for pixel tests against the real driver (see
+// driver_fixture.h): the driver opens once per test process and every test
+// starts on a cleared screen with no clipping.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/devices/video.h"
+#include "tests/video/driver_fixture.h"
+
+namespace talvek_test {
+
+class DriverTest : public ::testing::Test {
+protected:
+    static VideoTestOptions Options() { return VideoTestOptions{}; }
+
+    static void SetUpTestSuite() { OpenOnce(Options()); }
+
+    static void OpenOnce(const VideoTestOptions& options) {
+        std::string error;
+        if (!OpenTestVideo(options, &error)) std::fprintf(stderr, "cannot open the test driver: %s\n", error.c_str());
+    }
+
+    void SetUp() override {
+        ASSERT_NE(TestWindow(), nullptr) << "the test driver did not open";
+        ResetTestScreen();
+    }
+};
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+// Coordinates of every pixel that differs from opaque black.
+inline PixelSet LitPixels(const std::vector<PixelRGBA>& screen, int width) {
+    PixelSet lit;
+    for (size_t i = 0; i < screen.size(); ++i) {
+        if (Pack(screen[i]) != Pack(kBlack)) lit.insert({static_cast<int>(i % width), static_cast<int>(i / width)});
+    }
+    return lit;
+}
+
+inline PixelSet LitPixels() { return LitPixels(GrabScreen(), GetScreenWidth()); }
+
+// The '#' cells of rows of text whose top-left cell is at (left, top).
+inline PixelSet ArtPixels(int left, int top, const std::vector<std::string>& rows) {
+    PixelSet set;
+    for (size_t y = 0; y < rows.size(); ++y) {
+        for (size_t x = 0; x < rows[y].size(); ++x) {
+            if (rows[y][x] == '#') set.insert({left + static_cast<int>(x), top + static_cast<int>(y)});
+        }
+    }
+    return set;
+}
+
+inline std::string DescribeSet(const PixelSet& set) {
+    std::string text;
+    for (const auto& p : set) text += "(" + std::to_string(p.first) + "," + std::to_string(p.second) + ") ";
+    return text;
+}
+
+}  // namespace talvek_test

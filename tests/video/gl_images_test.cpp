@@ -1,0 +1,248 @@
+// talvek_gl images on real pixels: textures, blend modes, masks, transformed
+// blits, locks and grabs.
+#include <SDL_opengl.h>
+
+#include <array>
+
+#include "engine/graphics/surface.h"
+#include "tests/video/driver_test.h"
+
+namespace talvek_test {
+namespace {
+
+const VideoDriverTable& Driver() { return GetVideoDriver(); }
+
+// Each pixel distinct, so a shifted, scaled or flipped copy cannot match.
+std::vector<PixelRGBA> Pattern(int width, int height, uint8_t alpha = 255) {
+    std::vector<PixelRGBA> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels[y * width + x] = PixelRGBA{static_cast<uint8_t>(x * 2 + 1), static_cast<uint8_t>(y * 4 + 1),
+                                              static_cast<uint8_t>((x + y) % 256), alpha};
+        }
+    }
+    return pixels;
+}
+
+std::vector<PixelRGBA> Grab(int x, int y, int width, int height) {
+    std::vector<PixelRGBA> pixels(static_cast<size_t>(width) * height, PixelRGBA{9, 9, 9, 9});
+    Driver().DirectGrab(x, y, width, height, pixels.data());
+    return pixels;
+}
+
+std::vector<uint32_t> Packed(const std::vector<PixelRGBA>& pixels) {
+    std::vector<uint32_t> packed;
+    for (const PixelRGBA& p : pixels) packed.push_back(Pack(p));
+    return packed;
+}
+
+using ImageTest = DriverTest;
+
+TEST_F(ImageTest, ImageIsPaddedToPowerOfTwoTextureAndBlitsPixelExact) {
+    const std::vector<PixelRGBA> pixels = Pattern(100, 50);
+    // A screen of 64 × 48 cannot show it all; the part shown must be exact.
+    DriverImage image = Driver().CreateImage(100, 50, pixels.data());
+    ASSERT_NE(image, nullptr);
+    Driver().BlitImage(image, -36, -2, BLEND);
+    GLint texture = 0;
+    GLint texture_width = 0;
+    GLint texture_height = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &texture_width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &texture_height);
+    EXPECT_NE(texture, 0);
+    EXPECT_EQ(texture_width, 128);
+    EXPECT_EQ(texture_height, 64);
+
+    const std::vector<PixelRGBA> screen = GrabScreen();
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(Pack(screen[y * 64 + x]), Pack(pixels[(y + 2) * 100 + x + 36])) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(Driver().GetImageWidth(image), 100);
+    EXPECT_EQ(Driver().GetImageHeight(image), 50);
+    Driver().DestroyImage(image);
+}
+
+struct BlendCase {
+    const char* name;
+    int mode;
+    PixelRGBA source;
+    PixelRGBA expected;  // over the background (100, 50, 20)
+};
+
+class BlendModeTest : public DriverTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(BlendModeTest, CombinesImageWithBackBuffer) {
+    const BlendCase& c = GetParam();
+    Driver().DrawRectangle(0, 0, 8, 8, PixelRGBA{100, 50, 20, 255});
+    const std::vector<PixelRGBA> pixels(4, c.source);
+    DriverImage image = Driver().CreateImage(2, 2, pixels.data());
+    Driver().BlitImage(image, 3, 3, c.mode);
+    Driver().DestroyImage(image);
+    const PixelRGBA result = ScreenPixel(4, 4);
+    EXPECT_NEAR(result.red, c.expected.red, 1) << Describe(result);
+    EXPECT_NEAR(result.green, c.expected.green, 1) << Describe(result);
+    EXPECT_NEAR(result.blue, c.expected.blue, 1) << Describe(result);
+    EXPECT_EQ(Pack(ScreenPixel(2, 2)), Pack(PixelRGBA{100, 50, 20, 255})) << "outside the image";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BlendModeTest,
+    ::testing::Values(BlendCase{"Add", ADD, {30, 240, 50, 255}, {130, 255, 70, 255}},
+                      BlendCase{"Subtract", SUBTRACT, {30, 240, 50, 255}, {70, 0, 0, 255}},
+                      BlendCase{"Multiply", MULTIPLY, {128, 255, 0, 255}, {50, 50, 0, 255}},
+                      BlendCase{"Blend", BLEND, {200, 0, 220, 128}, {150, 25, 120, 255}},
+                      BlendCase{"ReplaceBlendsLikeBlend", REPLACE, {200, 0, 220, 128}, {150, 25, 120, 255}},
+                      BlendCase{"RgbOnlyBlendsLikeBlend", RGB_ONLY, {200, 0, 220, 128}, {150, 25, 120, 255}},
+                      BlendCase{"InvertBlendsLikeBlend", INVERT, {200, 0, 220, 128}, {150, 25, 120, 255}}),
+    [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
+
+struct MaskCase {
+    const char* name;
+    int mask_mode;
+    PixelRGBA mask;
+    PixelRGBA expected;  // a (100, 200, 40, 255) image over black
+};
+
+class MaskTest : public DriverTest, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(MaskTest, CombinesEachPixelWithTheMask) {
+    const MaskCase& c = GetParam();
+    const std::vector<PixelRGBA> pixels(4, PixelRGBA{100, 200, 40, 255});
+    DriverImage image = Driver().CreateImage(2, 2, pixels.data());
+    Driver().BlitImageMask(image, 3, 3, BLEND, c.mask, c.mask_mode);
+    const int x[4] = {10, 12, 12, 10};
+    const int y[4] = {3, 3, 5, 5};
+    Driver().TransformBlitImageMask(image, x, y, BLEND, c.mask, c.mask_mode);
+    Driver().DestroyImage(image);
+    for (const PixelRGBA result : {ScreenPixel(4, 4), ScreenPixel(11, 4)}) {
+        EXPECT_NEAR(result.red, c.expected.red, 1) << Describe(result);
+        EXPECT_NEAR(result.green, c.expected.green, 1) << Describe(result);
+        EXPECT_NEAR(result.blue, c.expected.blue, 1) << Describe(result);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, MaskTest,
+    ::testing::Values(
+        // Multiplied alpha 128 then blends the tinted pixel half over black.
+        MaskCase{"Multiply", MULTIPLY, {255, 128, 0, 128}, {50, 50, 0, 255}},
+        MaskCase{"Add", ADD, {100, 100, 100, 0}, {200, 255, 140, 255}},
+        MaskCase{"Subtract", SUBTRACT, {50, 250, 10, 0}, {50, 0, 30, 255}},
+        MaskCase{"BlendMaskDrawsNothing", BLEND, {255, 255, 255, 255}, {0, 0, 0, 255}}),
+    [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ImageTest, TransparentImageDrawsNothing) {
+    const std::vector<PixelRGBA> pixels = Pattern(4, 4, 0);
+    DriverImage image = Driver().CreateImage(4, 4, pixels.data());
+    Driver().BlitImage(image, 0, 0, ADD);
+    Driver().DestroyImage(image);
+    EXPECT_TRUE(LitPixels().empty());
+}
+
+TEST_F(ImageTest, TransformedBlitStretchesOntoTheQuadrilateral) {
+    const PixelRGBA corners[4] = {kRed, kGreen, kBlue, kWhite};  // top-left, top-right, bottom-left, bottom-right
+    DriverImage image = Driver().CreateImage(2, 2, corners);
+
+    // Corner 0 gets the top-left pixel; here the image is mirrored left to right
+    // and magnified four times.
+    const int x[4] = {16, 8, 8, 16};
+    const int y[4] = {0, 0, 8, 8};
+    Driver().TransformBlitImage(image, x, y, BLEND);
+    const std::vector<PixelRGBA> quadrant = Grab(8, 0, 8, 8);
+    for (int j = 0; j < 8; ++j) {
+        for (int i = 0; i < 8; ++i) {
+            const PixelRGBA expected = corners[(j / 4) * 2 + (1 - i / 4)];
+            ASSERT_EQ(Pack(quadrant[j * 8 + i]), Pack(expected)) << i << "," << j;
+        }
+    }
+    Driver().DestroyImage(image);
+}
+
+TEST_F(ImageTest, TransformedBlitOntoItsOwnRectangleEqualsBlit) {
+    const std::vector<PixelRGBA> pixels = Pattern(5, 3);
+    DriverImage image = Driver().CreateImage(5, 3, pixels.data());
+    Driver().BlitImage(image, 2, 1, BLEND);
+    const std::vector<PixelRGBA> blitted = Grab(0, 0, 10, 6);
+    ResetTestScreen();
+    const int x[4] = {2, 7, 7, 2};
+    const int y[4] = {1, 1, 4, 4};
+    Driver().TransformBlitImage(image, x, y, BLEND);
+    EXPECT_EQ(Packed(Grab(0, 0, 10, 6)), Packed(blitted));
+    ResetTestScreen();
+    Driver().DirectTransformBlit(x, y, 5, 3, pixels.data());
+    EXPECT_EQ(Packed(Grab(0, 0, 10, 6)), Packed(blitted));
+    ResetTestScreen();
+    Driver().DirectBlit(2, 1, 5, 3, pixels.data());
+    EXPECT_EQ(Packed(Grab(0, 0, 10, 6)), Packed(blitted));
+    Driver().DestroyImage(image);
+}
+
+TEST_F(ImageTest, GrabImageKeepsRowsTopFirst) {
+    const std::vector<PixelRGBA> pixels = Pattern(6, 4);
+    Driver().DirectBlit(10, 20, 6, 4, pixels.data());
+    DriverImage grabbed = Driver().GrabImage(10, 20, 6, 4);
+    ASSERT_NE(grabbed, nullptr);
+    const PixelRGBA* locked = Driver().LockImage(grabbed);
+    EXPECT_EQ(Packed(std::vector<PixelRGBA>(locked, locked + 24)), Packed(pixels));
+    Driver().UnlockImage(grabbed, false);
+    Driver().DestroyImage(grabbed);
+}
+
+// The program asks for rectangles on the screen; one that is not gives
+// transparent black, never whatever the memory held.
+TEST_F(ImageTest, GrabOffTheScreenGivesZeroedPixelsAndLeavesArraysAlone) {
+    DriverImage grabbed = Driver().GrabImage(60, 40, 8, 8);
+    ASSERT_NE(grabbed, nullptr);
+    const PixelRGBA* locked = Driver().LockImage(grabbed);
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(Pack(locked[i]), 0u) << i;
+    Driver().UnlockImage(grabbed, false);
+    Driver().DestroyImage(grabbed);
+
+    for (const auto& box : std::vector<std::array<int, 4>>{{-1, 0, 4, 4}, {0, -1, 4, 4}, {61, 0, 4, 4}, {0, 45, 4, 4}}) {
+        std::vector<PixelRGBA> pixels(16, PixelRGBA{9, 9, 9, 9});
+        Driver().DirectGrab(box[0], box[1], box[2], box[3], pixels.data());
+        for (const PixelRGBA& p : pixels) ASSERT_EQ(Pack(p), Pack(PixelRGBA{9, 9, 9, 9}));
+    }
+}
+
+TEST_F(ImageTest, UnlockWithChangesTakesTheNewPixels) {
+    const std::vector<PixelRGBA> pixels(4, kRed);
+    DriverImage image = Driver().CreateImage(2, 2, pixels.data());
+    Driver().LockImage(image)[0] = kGreen;
+    Driver().UnlockImage(image, false);
+    Driver().BlitImage(image, 0, 0, BLEND);
+    EXPECT_EQ(Pack(ScreenPixel(0, 0)), Pack(kRed)) << "unchanged unlock keeps the texture";
+
+    Driver().UnlockImage(image, true);
+    Driver().BlitImage(image, 0, 0, BLEND);
+    EXPECT_EQ(Pack(ScreenPixel(0, 0)), Pack(kGreen));
+    EXPECT_EQ(Pack(ScreenPixel(1, 0)), Pack(kRed));
+    Driver().DestroyImage(image);
+}
+
+TEST_F(ImageTest, CloneIsIndependent) {
+    const std::vector<PixelRGBA> pixels = Pattern(3, 3);
+    DriverImage image = Driver().CreateImage(3, 3, pixels.data());
+    DriverImage clone = Driver().CloneImage(image);
+    ASSERT_NE(clone, nullptr);
+    Driver().LockImage(image)[0] = kWhite;
+    Driver().UnlockImage(image, true);
+    Driver().DestroyImage(image);
+    Driver().BlitImage(clone, 0, 0, BLEND);
+    EXPECT_EQ(Packed(Grab(0, 0, 3, 3)), Packed(pixels));
+    Driver().DestroyImage(clone);
+}
+
+TEST_F(ImageTest, InvalidImagesAreRefused) {
+    const PixelRGBA pixel = kRed;
+    EXPECT_EQ(Driver().CreateImage(1, 1, nullptr), nullptr);
+    EXPECT_EQ(Driver().CreateImage(-1, 4, &pixel), nullptr);
+    EXPECT_EQ(Driver().CloneImage(nullptr), nullptr);
+    EXPECT_EQ(Driver().GrabImage(0, 0, -3, 2), nullptr);
+}
+
+}  // namespace
+}  // namespace talvek_test
