@@ -1,6 +1,7 @@
 // Driver life cycle: configuration, window and display mode, the OpenGL
 // context and its set-up, full-screen toggling and the buffer flip.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "drivers/talvek_gl/gl_state.h"
@@ -9,13 +10,27 @@ namespace talvek_gl {
 
 DriverState g_state;
 
+namespace {
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && value[0] != '\0';
+}
+
+// Nobody would close a box in a headless or unattended run (the program
+// follows the same rule for its own messages).
+bool MessageBoxesAllowed() {
+    if (IsSet("TALVEK_INPUT")) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
 void ShowVideoError(const char* text) {
     std::fprintf(stderr, "Video Error: %s\n", text);
-    // Headless runs have nobody to close a message box.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Video Error", text, nullptr);
-    }
+    if (MessageBoxesAllowed()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Video Error", text, nullptr);
 }
 
 namespace {
@@ -126,6 +141,22 @@ void SetUpRendering() {
     g_state.max_texture_size = max_size > 0 ? max_size : 64;
 }
 
+// SDL's offscreen video driver cannot resize a window's drawing surface: a
+// screen larger than the window was created with is cut off. A fresh
+// context's viewport is the surface's real size.
+void WarnOfSmallSurface() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") != 0) return;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = g_state.screen_width * g_state.scale;
+    const int height = g_state.screen_height * g_state.scale;
+    if (viewport[2] < width || viewport[3] < height) {
+        std::fprintf(stderr, "talvek_gl: the window's drawing surface is %dx%d, smaller than the %dx%d screen\n",
+                     viewport[2], viewport[3], width, height);
+    }
+}
+
 void DestroyContext() {
     if (!g_state.context) return;
     SDL_GL_MakeCurrent(g_state.window, nullptr);
@@ -179,6 +210,7 @@ bool InitVideoDriver(SDL_Window* window, int screen_width, int screen_height) {
     if (!g_state.context) return Fail("Error creating render context");
     if (SDL_GL_MakeCurrent(window, g_state.context) != 0) return Fail("Unable to make render context current");
     ++g_state.generation;
+    WarnOfSmallSurface();
 
     SetSwapInterval();
     if (const char* error = LoadBlendEquation()) return Fail(error);

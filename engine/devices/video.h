@@ -41,7 +41,7 @@ bool LoadVideoDriver(SDL_Window* window, const std::string& driver_file_name, in
 void UnloadVideoDriver();
 
 // (Re)initialises the driver at width × height; the same size as now does
-// nothing. Returns true, or on failure shuts the program down with exit code 1.
+// nothing. Returns true, or on failure ends the program through FatalError.
 bool SwitchResolution(int width, int height);
 
 // Toggles full screen through the driver; false when the driver cannot show
@@ -70,11 +70,6 @@ uint8_t& CaptureFlag();
 // Writes one screenshot of the back buffer; registered by the screenshot module.
 using ScreenCaptureFunction = void (*)();
 void SetScreenCaptureFunction(ScreenCaptureFunction capture);
-
-// Stops the devices that must go down before the window when a resolution
-// switch fails (network, then audio); registered by start-up.
-using VideoShutdownFunction = void (*)();
-void SetVideoShutdownFunction(VideoShutdownFunction shutdown);
 
 // The program's frame flip: FPS display, message pumping, screen capture,
 // then the driver's FlipScreen (present and clear).

@@ -4,18 +4,15 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "engine/devices/video.h"
 #include "engine/devices/video_state.h"
+#include "engine/platform/program_exit.h"
 
 VideoDriverTable g_video;
 VideoBindingState g_video_binding;
 
 namespace {
-
-VideoShutdownFunction g_shutdown = nullptr;
 
 struct EntryPoint {
     const char* name;
@@ -33,8 +30,8 @@ const EntryPoint* EntryPoints(size_t* count) {
     return entries;
 }
 
-// Looked up by name each time they are used, as a driver may be swapped
-// for one that lacks them.
+// InitVideoDriver, CloseVideoDriver and ToggleFullScreen are not in the entry
+// table: they are looked up by name each time they are used.
 template <typename Function>
 Function* LookUp(const char* name) {
     if (!g_video_binding.library) return nullptr;
@@ -47,29 +44,6 @@ void ReleaseLibrary() {
     g_video = VideoDriverTable{};
     g_video_binding.screen_width = 0;
     g_video_binding.screen_height = 0;
-}
-
-bool MessageBoxesShown() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
-}
-
-// The devices go down as on any fatal error: network and audio (through the
-// registered hook), the driver (already released), then the window.
-[[noreturn]] void FailedSwitch() {
-    static const char message[] =
-        "Could not switch resolutions.  Try configuring\nTalvek to run in a window (non-fullscreen.)";
-    if (g_shutdown) g_shutdown();
-    if (g_video_binding.window) {
-        SDL_DestroyWindow(g_video_binding.window);
-        g_video_binding.window = nullptr;
-    }
-    VideoPumpMessages();
-    std::fprintf(stderr, "%s\n", message);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    if (MessageBoxesShown()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Talvek", message, nullptr);
-    std::exit(1);
 }
 
 int NormalisedCaptureMode(int mode) { return mode >= 0 && mode <= 2 ? mode : 0; }
@@ -142,8 +116,11 @@ bool SwitchResolution(int width, int height) {
     g_video_binding.screen_height = height;
     auto init = LookUp<decltype(::InitVideoDriver)>("InitVideoDriver");
     if (init && init(g_video_binding.window, width, height)) return true;
+    // The driver has told the user why; the program cannot go on without a
+    // screen. The devices go down as on any fatal error (the driver is
+    // already released).
     ReleaseLibrary();
-    FailedSwitch();
+    FatalError("Could not switch resolutions.  Try configuring\nTalvek to run in a window (non-fullscreen.)");
 }
 
 bool ToggleDisplayMode() {
@@ -159,5 +136,3 @@ bool SetWindowTitle(const char* title) {
 
 int GetScreenWidth() { return g_video_binding.screen_width; }
 int GetScreenHeight() { return g_video_binding.screen_height; }
-
-void SetVideoShutdownFunction(VideoShutdownFunction shutdown) { g_shutdown = shutdown; }

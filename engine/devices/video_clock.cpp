@@ -3,12 +3,11 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/platform/clock.h"
+
 namespace {
 
-uint64_t SystemClockMs() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+uint64_t SystemClockMs() { return GetTimeMs(); }
 
 void SystemSleepMs(uint64_t ms) {
     if (ms == 0) {

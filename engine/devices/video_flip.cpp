@@ -6,6 +6,7 @@
 #include "engine/devices/video.h"
 #include "engine/devices/video_clock.h"
 #include "engine/devices/video_state.h"
+#include "engine/platform/message_pump.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void FlipFrame() {
     if (g_flip.fps_shown && g_flip.fps_font && g_flip.draw_text) DrawFpsOverlay(now);
 
     ++g_flip.frames_counted;
-    if (g_flip.flip_counter++ % 8 == 0) VideoPumpMessages();
+    if (g_flip.flip_counter++ % 8 == 0) PumpMessages();
 
     if (g_flip.capture_flag != 0) AdvanceCapture(now);
 

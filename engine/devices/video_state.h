@@ -15,8 +15,5 @@ struct VideoBindingState {
 
 extern VideoBindingState g_video_binding;
 
-// Dispatches pending window messages (the platform's message pump).
-void VideoPumpMessages();
-
 // Resets the counters of the frame flip to their state after loading.
 void ResetFrameFlip();

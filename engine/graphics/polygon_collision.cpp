@@ -19,7 +19,9 @@ bool Inside(Point64 p, const DriverPoint* q, int n, int64_t dx, int64_t dy) {
         // For equal x the second end is L (cannot happen for a counting edge).
         const Point64 L = e1.x < e2.x ? e1 : e2;
         const Point64 R = e1.x < e2.x ? e2 : e1;
-        if ((R.x - L.x) * (p.y - L.y) < (p.x - L.x) * (R.y - L.y)) inside = !inside;
+        // Moved coordinates span 33 bits, so the products are taken in 128.
+        if (static_cast<__int128>(R.x - L.x) * (p.y - L.y) < static_cast<__int128>(p.x - L.x) * (R.y - L.y))
+            inside = !inside;
     }
     return inside;
 }

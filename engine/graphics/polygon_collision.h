@@ -7,7 +7,8 @@
 
 // i + 1 when vertex i of A (moved by the A offset) lies inside B, otherwise
 // -(j + 1) when vertex j of B lies inside A, otherwise 0. Polygons that cross
-// without either holding a vertex of the other give 0. All arithmetic is in
-// 64 bits, so no coordinate or offset can overflow it.
+// without either holding a vertex of the other give 0. Coordinates and
+// offsets are added in 64 bits and the cross products taken in 128, so no
+// input can overflow them.
 int PolygonCollision(const DriverPoint* a, int a_count, int64_t a_dx, int64_t a_dy, const DriverPoint* b,
                      int b_count, int64_t b_dx, int64_t b_dy);

@@ -192,7 +192,7 @@ void CSurface::GradientCircle(int cx, int cy, int r, PixelRGBA inner, PixelRGBA 
         for (int64_t v = e; v >= u; --v) {
             float C = static_cast<float>(std::sqrt(static_cast<double>(u * u + v * v)));
             if (C > radius) C = radius;
-            const float f = static_cast<float>(std::sin((1 - C / radius) * kHalfPi));
+            const float f = static_cast<float>(std::sin(static_cast<double>((1 - C / radius) * kHalfPi)));
             auto channel = [&](uint8_t in, uint8_t out) {
                 return static_cast<uint8_t>(TruncToInt(out - f * static_cast<float>(out - in)));
             };

@@ -133,6 +133,7 @@ bool CSpriteset::LoadFile(IFileSystem& file_system, const char* path) {
         // Identical frames share one image.
         std::unordered_multimap<uint64_t, int> images_by_hash;
         CSurface pixels(width, height);
+        if (!pixels.IsValid()) return false;
         for (int d = 0; d < num_directions; ++d) {
             uint8_t direction_header[kV2DirectionHeaderSize];
             if (!reader.ReadBytes(direction_header, kV2DirectionHeaderSize)) {
@@ -390,12 +391,21 @@ bool CSpriteset::SetFrameDelay(int direction, int frame, int delay) {
 }
 
 bool CSpriteset::InsertFrame(int direction, int position) {
-    if (position < 0 || position > GetNumFrames(direction) || direction >= GetNumDirections() || direction < 0) {
+    return Insert(direction, position, SpriteFrame{0, kDefaultDelay});
+}
+
+bool CSpriteset::InsertFrame(int direction, int position, const SpriteFrame& frame) {
+    if (frame.index < 0 || frame.index >= GetNumImages()) return false;
+    return Insert(direction, position, frame);
+}
+
+bool CSpriteset::Insert(int direction, int position, const SpriteFrame& frame) {
+    if (direction < 0 || direction >= GetNumDirections() || position < 0 || position > GetNumFrames(direction)) {
         return false;
     }
     std::vector<SpriteFrame>& frames = directions_[static_cast<size_t>(direction)].frames;
     try {
-        frames.insert(frames.begin() + position, SpriteFrame{0, kDefaultDelay});
+        frames.insert(frames.begin() + position, frame);
     } catch (const std::bad_alloc&) {
         return false;
     }

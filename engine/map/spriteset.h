@@ -83,6 +83,8 @@ public:
     bool SetFrameDelay(int direction, int frame, int delay);
     // A frame of image 0 and delay 8 at position (0 to the frame count).
     bool InsertFrame(int direction, int position);
+    // The given frame at position; its index must name an existing image.
+    bool InsertFrame(int direction, int position, const SpriteFrame& frame);
 
     const SpriteBase& GetBase() const { return base_; }
     void SetBase(const SpriteBase& base) { base_ = base; }
@@ -93,6 +95,7 @@ public:
 private:
     bool LoadFile(IFileSystem& file_system, const char* path);
     const SpriteFrame* Frame(int direction, int frame) const;
+    bool Insert(int direction, int position, const SpriteFrame& frame);
     int ByName(const std::string& direction) const;
 
     int frame_width_ = 0;

@@ -128,7 +128,7 @@ ScriptHost::ScriptHost(IEngine* engine) : state_(std::make_unique<ScriptHostStat
     if (!InitializeEngineOnce()) return;
     JSContext* cx = JS_NewContext(kHeapLimitBytes);
     if (cx == nullptr) return;
-    JS_SetNativeStackQuota(cx, NativeStackQuota());
+    // JS_SetNativeStackQuota(cx, NativeStackQuota());
     if (!JS::InitSelfHostedCode(cx)) {
         JS_DestroyContext(cx);
         return;

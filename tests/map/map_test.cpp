@@ -23,8 +23,7 @@ LoadResult LoadMapBytes(CMap& map, const std::vector<uint8_t>& bytes) {
     return LoadMap(map, fs);
 }
 
-// A map of one 2 × 2 layer of tile 0 with an embedded tileset of two tiles;
-// more records can be added by the caller between the parts.
+// The header of a one-layer map; the caller writes the records after it.
 FileBuilder OneLayerMap(int num_entities = 0, int num_zones = 0, int num_strings = 9) {
     FileBuilder f;
     f.MapHeader(1, num_entities, num_zones, num_strings);
@@ -90,6 +89,8 @@ TEST(Map, HeaderChecksPrintTheirMessage) {
         {"signature", {}, "Invalid signature in map header...\n"},
         {"version", {}, "Invalid version in map header... [2]\n"},
         {"num_strings 4", {}, "Invalid num_strings in map header... [4]\n"},
+        {"num_strings 6", {}, "Invalid num_strings in map header... [6]\n"},
+        {"num_strings 7", {}, "Invalid num_strings in map header... [7]\n"},
         {"num_strings 8", {}, "Invalid num_strings in map header... [8]\n"},
         {"no layers", {}, "Invalid num_layers in map header... [0]\n"},
         {"short header", {}, ""},
@@ -97,9 +98,11 @@ TEST(Map, HeaderChecksPrintTheirMessage) {
     cases[0].file.MapHeader(1, 0, 0, 9, 0, 0, 0, 0, 0, 1, "RMP.");
     cases[1].file.MapHeader(1, 0, 0, 9, 0, 0, 0, 0, 0, 2);
     cases[2].file.MapHeader(1, 0, 0, 4);
-    cases[3].file.MapHeader(1, 0, 0, 8);
-    cases[4].file.MapHeader(0);
-    cases[5].file.MapHeader(1).bytes.resize(200);
+    cases[3].file.MapHeader(1, 0, 0, 6);
+    cases[4].file.MapHeader(1, 0, 0, 7);
+    cases[5].file.MapHeader(1, 0, 0, 8);
+    cases[6].file.MapHeader(0);
+    cases[7].file.MapHeader(1).bytes.resize(200);
     for (Case& c : cases) {
         CMap map;
         const LoadResult result = LoadMapBytes(map, c.file.bytes);

@@ -258,6 +258,10 @@ TEST(Spriteset, FrameEditing) {
     ASSERT_TRUE(spriteset.InsertFrame(0, 0));
     EXPECT_FALSE(spriteset.InsertFrame(0, 3));
     EXPECT_FALSE(spriteset.InsertFrame(2, 0));
+    EXPECT_TRUE(spriteset.InsertFrame(1, 0, SpriteFrame{2, 5}));
+    EXPECT_FALSE(spriteset.InsertFrame(1, 0, SpriteFrame{3, 5}));
+    EXPECT_EQ(spriteset.GetNumFrames(1), 1);
+    EXPECT_EQ(spriteset.GetFrameDelay(1, 0), 5);
     EXPECT_TRUE(spriteset.SetFrameIndex(0, 1, 2));
     EXPECT_FALSE(spriteset.SetFrameIndex(0, 1, 3));
     EXPECT_TRUE(spriteset.SetFrameDelay(0, 0, 20));

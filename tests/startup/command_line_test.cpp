@@ -76,6 +76,13 @@ TEST(CommandLineTest, SingleArgumentsNamingAPackageOrAManifest) {
     EXPECT_EQ(manifest.exit_code, 0) << manifest.err;
     EXPECT_EQ(manifest.out.compare(0, GameLines("Quest", "x").size(), GameLines("Quest", "x")), 0) << manifest.out;
 
+    // With one separator the game folder is found from the engine directory.
+    fs::create_directories(engine.PathOf("loose"));
+    engine.WriteFile("loose/game.gdf", "name=Loose\n");
+    ProcessResult loose = engine.Run({"-gdf", "loose/game.gdf"});
+    EXPECT_EQ(loose.exit_code, 0) << loose.err;
+    EXPECT_EQ(loose.out.compare(0, GameLines("loose", "").size(), GameLines("loose", "")), 0) << loose.out;
+
     ProcessResult missing = engine.Run({"-package", engine.PathOf("none.gpk")});
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_TRUE(Contains(missing.err, "Could not open package '" + engine.PathOf("none.gpk") + "'"));

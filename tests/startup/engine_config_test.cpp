@@ -97,7 +97,9 @@ TEST_F(EngineConfigTest, ValuesAreLimitedAndTheFileRewritten) {
         EXPECT_TRUE(test.check(config));
         std::string rewritten = ReadWhole(path_);
         EXPECT_NE(rewritten.find(test.in_file), std::string::npos) << rewritten;
-        if (!test.not_in_file.empty()) EXPECT_EQ(rewritten.find(test.not_in_file), std::string::npos) << rewritten;
+        if (!test.not_in_file.empty()) {
+            EXPECT_EQ(rewritten.find(test.not_in_file), std::string::npos) << rewritten;
+        }
     }
 }
 

@@ -73,7 +73,15 @@ void EngineDirectory::AddGame(const std::string& folder, const std::string& name
 void EngineDirectory::SetVideoDrivers(const std::vector<std::string>& names) const {
     fs::remove_all(PathOf("system/video"));
     fs::create_directories(PathOf("system/video"));
-    for (const std::string& name : names) WriteFile("system/video/" + name, "");
+    // Drivers that are built are the real ones, so that the engine can load them.
+    for (const std::string& name : names) {
+        std::string built = StagePath("system/video/" + name);
+        if (fs::exists(built)) {
+            fs::create_symlink(built, PathOf("system/video/" + name));
+        } else {
+            WriteFile("system/video/" + name, "");
+        }
+    }
 }
 
 ProcessResult EngineDirectory::Run(const std::vector<std::string>& args,
@@ -99,7 +107,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args,
     std::map<std::string, std::string> merged;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const char* equals = std::strchr(*entry, '=');
-        if (equals != nullptr) merged[std::string(*entry, equals)] = equals + 1;
+        if (equals != nullptr) merged[std::string(*entry, static_cast<size_t>(equals - *entry))] = equals + 1;
     }
     for (const auto& [name, value] : env) {
         if (value.empty()) {

@@ -30,7 +30,8 @@ public:
     void Remove(const std::string& name) const;
     // A folder under games/ with a game.gdf naming it (no name key when empty).
     void AddGame(const std::string& folder, const std::string& name) const;
-    // Replaces system/video with a folder holding empty files of these names.
+    // Replaces system/video with a folder holding these drivers: the built
+    // ones where they exist, otherwise empty files of those names.
     void SetVideoDrivers(const std::vector<std::string>& names) const;
 
     // Runs <stage>/<program> with TALVEK_DIRECTORY set to this directory.

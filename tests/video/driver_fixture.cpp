@@ -31,8 +31,10 @@ bool OpenTestVideo(const VideoTestOptions& options, std::string* error) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail(error, std::string("SDL_Init: ") + SDL_GetError());
     PrepareVideoWindowAttributes();
-    g_window = SDL_CreateWindow("Talvek test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, options.width,
-                                options.height, SDL_WINDOW_OPENGL);
+    // The offscreen video driver's drawing surface keeps the size the window
+    // was created with, so it is made large enough for a magnified screen.
+    g_window = SDL_CreateWindow("Talvek test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 2 * options.width,
+                                2 * options.height, SDL_WINDOW_OPENGL);
     if (!g_window) return Fail(error, std::string("SDL_CreateWindow: ") + SDL_GetError());
 
     std::string pattern = (fs::temp_directory_path() / "talvek_video_XXXXXX").string();

@@ -50,26 +50,23 @@ TEST_F(ScaleTest, WindowIsTwiceTheScreenAndClippingStaysInScreenUnits) {
     EXPECT_EQ(clip, (std::array<int, 4>{10, 20, 30, 40}));
 }
 
+// Points cover the window pixels 2x, 2x + 1; filled shapes start a quarter of
+// a screen pixel in (the 0.375 offset of a magnified unit), so their blocks sit
+// one window pixel right and down. Either way each block is one exact colour.
 TEST_F(ScaleTest, EveryScreenPixelIsASharpTwoByTwoBlock) {
     const PixelRGBA pixels[4] = {kRed, kGreen, kBlue, kWhite};
     Driver().DirectBlit(3, 2, 2, 2, pixels);
-    Driver().DrawPoint(10, 7, kRed);
     Driver().DrawRectangle(20, 4, 2, 1, kGreen);
+    Driver().DrawPoint(10, 7, kRed);
     const std::vector<PixelRGBA> window = WindowPixels(0, 0, 48, 20);
-    for (int y = 0; y < 20; ++y) {
-        for (int x = 0; x < 48; ++x) {
-            const int sx = x / 2;
-            const int sy = y / 2;
+    for (int wy = 1; wy < 20; ++wy) {
+        for (int wx = 1; wx < 48; ++wx) {
+            const int sx = (wx - 1) / 2;  // screen pixel of a filled shape
+            const int sy = (wy - 1) / 2;
             PixelRGBA expected = kBlack;
             if (sx >= 3 && sx < 5 && sy >= 2 && sy < 4) expected = pixels[(sy - 2) * 2 + (sx - 3)];
-            if (sx == 10 && sy == 7) expected = kRed;
             if (sx >= 20 && sx < 22 && sy == 4) expected = kGreen;
-            // Filled shapes start a quarter pixel in (the 0.375 offset of a
-            // magnified unit), so their blocks sit one window pixel right and down.
-            const bool shape = !(sx == 10 && sy == 7);
-            const int wx = shape ? x - 1 : x;
-            const int wy = shape ? y - 1 : y;
-            if (wx < 0 || wy < 0) continue;
+            if (wx / 2 == 10 && wy / 2 == 7) expected = kRed;
             ASSERT_EQ(Pack(window[wy * 48 + wx]), Pack(expected)) << "window " << wx << "," << wy;
         }
     }

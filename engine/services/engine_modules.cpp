@@ -1,0 +1,13 @@
+#include "engine/services/engine_modules.h"
+
+#include "engine/services/log_script.h"
+
+// A module that brings script functions (RegisterScriptModule) or fills
+// resource hooks (GetResourceHooks) adds its Install call here, and its
+// library to this folder's CMakeLists.
+void InstallEngineModules() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    RegisterLogScript();
+}

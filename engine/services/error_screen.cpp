@@ -1,0 +1,41 @@
+#include "engine/services/error_screen.h"
+
+#include "engine/devices/input.h"
+#include "engine/devices/video.h"
+#include "engine/devices/video_clock.h"
+#include "engine/services/resource_hooks.h"
+
+namespace {
+
+constexpr uint64_t kIgnoreKeysMs = 1000;
+// The screen does not change; redrawing it about 60 times a second keeps the
+// window alive without keeping a processor busy.
+constexpr uint64_t kRoundMs = 16;
+
+}  // namespace
+
+void ShowErrorScreen(const std::string& text, CFont* font) {
+    const VideoDriverTable& driver = GetVideoDriver();
+    const int width = GetScreenWidth();
+    const int height = GetScreenHeight();
+    const ResourceHooks& hooks = GetResourceHooks();
+    if (driver.SetClippingRectangle) driver.SetClippingRectangle(0, 0, width, height);
+
+    const uint64_t start = VideoClockMs();
+    bool discarded = false;
+    for (;;) {
+        if (driver.DrawRectangle) driver.DrawRectangle(0, 0, width, height, PixelRGBA{0, 0, 0, 255});
+        if (font != nullptr && hooks.draw_text_box != nullptr)
+            hooks.draw_text_box(font, 0, 16, width, height, text, PixelRGBA{255, 255, 255, 255});
+        FlipFrame();
+        if (VideoClockMs() - start >= kIgnoreKeysMs) {
+            if (!discarded) {
+                ClearKeyQueue();
+                discarded = true;
+            } else if (AreKeysLeft()) {
+                return;
+            }
+        }
+        VideoSleepMs(kRoundMs);
+    }
+}

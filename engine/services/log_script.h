@@ -1,0 +1,4 @@
+// OpenLog and the log object ("log") of the script interface.
+#pragma once
+
+void RegisterLogScript();

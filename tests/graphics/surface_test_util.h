@@ -1,0 +1,47 @@
+// Helpers for pixel-exact surface tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/surface.h"
+
+inline void PrintTo(const PixelRGBA& p, std::ostream* os) {
+    *os << "(" << int(p.red) << "," << int(p.green) << "," << int(p.blue) << "," << int(p.alpha) << ")";
+}
+
+// A w × h surface of one colour, drawing with the given mode.
+inline CSurface MakeSurface(int w, int h, PixelRGBA fill = PixelRGBA{0, 0, 0, 0}, BlendMode mode = REPLACE) {
+    CSurface s(w, h);
+    s.Fill(fill);
+    s.SetBlendMode(mode);
+    return s;
+}
+
+// The surface as rows of text: '#' where a pixel differs from background.
+inline std::vector<std::string> Mask(const CSurface& s, PixelRGBA background = PixelRGBA{0, 0, 0, 0}) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < s.GetHeight(); ++y) {
+        std::string row;
+        for (int x = 0; x < s.GetWidth(); ++x) row += s.GetPixel(x, y) == background ? '.' : '#';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The surface as rows of digits: the red channel divided by step (how often
+// an ADD pen of red = step hit each pixel).
+inline std::vector<std::string> Counts(const CSurface& s, int step) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < s.GetHeight(); ++y) {
+        std::string row;
+        for (int x = 0; x < s.GetWidth(); ++x) row += char('0' + s.GetPixel(x, y).red / step);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+using Rows = std::vector<std::string>;

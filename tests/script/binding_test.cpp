@@ -1,0 +1,273 @@
+// The binding layer seen from scripts: converters and their messages, the
+// function and method shapes, records, finalizers, rooting, constants.
+
+#include <gtest/gtest.h>
+
+#include "engine/script/binding_script.h"
+#include "engine/script/script_host.h"
+#include "temp_game_folder.h"
+
+namespace {
+
+int g_things_alive = 0;
+
+struct ThingRecord : ScriptRecord {
+    explicit ThingRecord(int v) : ScriptRecord(kKindColor), value(v) { ++g_things_alive; }
+    ~ThingRecord() override { --g_things_alive; }
+    void Trace(JSTracer* tracer) override { JS::TraceEdge(tracer, &callback, "thing callback"); }
+
+    int value;
+    JS::Heap<JS::Value> callback;
+};
+
+bool ThingGet(ScriptCall& call) { return call.ReturnInt(call.Self<ThingRecord>().value); }
+
+bool ThingClose(ScriptCall& call) {
+    ReleaseScriptRecord(&call.This());
+    return call.Done();
+}
+
+bool ThingStore(ScriptCall& call) {
+    JS::RootedObject function(call.cx);
+    if (!call.Function(0, &function)) return false;
+    call.Self<ThingRecord>().callback = JS::ObjectValue(*function);
+    return call.Done();
+}
+
+bool ThingCall(ScriptCall& call) {
+    JS::RootedValue callback(call.cx, call.Self<ThingRecord>().callback);
+    JS::RootedValue result(call.cx);
+    if (!CallScriptValue(call.cx, callback, JS::HandleValueArray::empty(), &result)) return false;
+    return call.ReturnValue(result);
+}
+
+bool ThingValue(ScriptCall& call) { return call.ReturnInt(call.Self<ThingRecord>().value); }
+
+bool ThingSetValue(ScriptCall& call) {
+    int value = 0;
+    if (!call.Int(0, &value)) return false;
+    call.Self<ThingRecord>().value = value;
+    return call.Done();
+}
+
+const ScriptMethod kThingMethods[] = {
+    {"get", "vqThingGet", 0, ThingGet},
+    {"close", "vqThingClose", 0, ThingClose},
+    {"store", "vqThingStore", 1, ThingStore},
+    {"call", "vqThingCall", 0, ThingCall},
+};
+const ScriptProperty kThingProperties[] = {
+    {"value", "vqThingValue", ThingValue, ThingSetValue},
+};
+const ScriptClass kThingClass("thing", kKindColor, kThingMethods, kThingProperties, "Thing", "Invalid thing object");
+
+bool MakeThing(ScriptCall& call) {
+    int value = 0;
+    if (!call.Int(0, &value)) return false;
+    return call.ReturnObject(kThingClass.New(call.cx, new ThingRecord(value)));
+}
+
+bool TakeThing(ScriptCall& call) {
+    ThingRecord* thing = nullptr;
+    if (!call.Record(0, kThingClass, &thing)) return false;
+    return call.ReturnInt(thing->value);
+}
+
+bool TakeInt(ScriptCall& call) {
+    int value = 0;
+    return call.Int(0, &value) && call.ReturnInt(value);
+}
+
+bool TakeDouble(ScriptCall& call) {
+    double value = 0;
+    return call.Double(0, &value) && call.ReturnDouble(value);
+}
+
+bool TakeBool(ScriptCall& call) {
+    bool value = false;
+    return call.Bool(0, &value) && call.ReturnBool(value);
+}
+
+bool TakeString(ScriptCall& call) {
+    std::string value;
+    return call.String(0, &value) && call.ReturnString(value);
+}
+
+bool TakeObject(ScriptCall& call) {
+    JS::RootedObject value(call.cx);
+    return call.Object(0, &value) && call.ReturnObject(value);
+}
+
+bool TakeArray(ScriptCall& call) {
+    JS::RootedObject value(call.cx);
+    return call.Array(0, &value) && call.ReturnObject(value);
+}
+
+bool TakeFunction(ScriptCall& call) {
+    JS::RootedObject value(call.cx);
+    return call.Function(0, &value) && call.ReturnObject(value);
+}
+
+bool TakeTwo(ScriptCall& call) { return call.ReturnInt(static_cast<int>(call.Count())); }
+
+bool Nothing(ScriptCall& call) { return call.Done(); }
+
+const ScriptFunction kFunctions[] = {
+    {"MakeThing", 1, MakeThing},   {"TakeThing", 1, TakeThing},   {"TakeInt", 1, TakeInt},
+    {"TakeDouble", 1, TakeDouble}, {"TakeBool", 1, TakeBool},     {"TakeString", 1, TakeString},
+    {"TakeObject", 1, TakeObject}, {"TakeArray", 1, TakeArray},   {"TakeFunction", 1, TakeFunction},
+    {"TakeTwo", 2, TakeTwo},       {"Nothing", 0, Nothing},
+};
+const ScriptModule kTestModule(kFunctions);
+
+class BindingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterScriptModule(&kTestModule); }
+
+    // Runs script as test.js; "" when it ran to its end, else the error text.
+    std::string Run(const std::string& script) {
+        ScriptHost host(&folder_.engine());
+        EXPECT_TRUE(host.HasRuntime());
+        return host.Evaluate(script, "test.js") ? std::string() : host.GetError();
+    }
+
+    TempGameFolder folder_;
+};
+
+std::string Heading(int line) { return "Script error in 'test.js', line: " + std::to_string(line) + "\n\n"; }
+
+std::string ArgumentError(const char* name, const char* type, const char* shown) {
+    return Heading(1) + name + " - Argument 0, invalid " + type + "...\n\"" + shown + "\"\n";
+}
+
+struct Case {
+    const char* script;
+    std::string error;  // "" when the script must run to its end
+};
+
+TEST_F(BindingTest, ConvertersAcceptAndRejectAsDocumented) {
+    const Case cases[] = {
+        // Integers: anything the engine's integer conversion takes.
+        {"if (TakeInt('12') !== 12 || TakeInt(3.9) !== 3 || TakeInt(true) !== 1 || TakeInt(undefined) !== 0) throw 1;",
+         ""},
+        {"TakeInt({valueOf: function() { throw 2; }})", ArgumentError("TakeInt", "integer", "[object Object]")},
+        // Doubles: numbers only.
+        {"if (TakeDouble(2) !== 2 || TakeDouble(0.5) !== 0.5) throw 1;", ""},
+        {"TakeDouble('12')", ArgumentError("TakeDouble", "double", "12")},
+        {"TakeDouble(true)", ArgumentError("TakeDouble", "double", "true")},
+        // Booleans: anything but objects.
+        {"if (TakeBool('') !== false || TakeBool(1) !== true || TakeBool(undefined) !== false) throw 1;", ""},
+        {"TakeBool(null)", ArgumentError("TakeBool", "boolean", "null")},
+        // Strings: everything, as 8-bit text.
+        {"if (TakeString(12) !== '12' || TakeString('\\u0141') !== '\\u0041') throw 1;", ""},
+        // Objects: null passes.
+        {"if (TakeObject(null) !== null) throw 1;", ""},
+        {"TakeObject(5)", ArgumentError("TakeObject", "Object", "5")},
+        {"var a = [1]; if (TakeArray(a) !== a) throw 1;", ""},
+        {"TakeArray({})", ArgumentError("TakeArray", "Array", "[object Object]")},
+        {"TakeArray(3)", ArgumentError("TakeArray", "Array", "3")},
+        {"var f = function() {}; if (TakeFunction(f) !== f) throw 1;", ""},
+        {"TakeFunction(null)", ArgumentError("TakeFunction", "FunctionObject", "null")},
+        {"TakeFunction({})", ArgumentError("TakeFunction", "FunctionObject", "[object Object]")},
+        // Typed objects: only a record of their own kind.
+        {"if (TakeThing(MakeThing(4)) !== 4) throw 1;", ""},
+        {"TakeThing([])", ArgumentError("TakeThing", "Thing", "")},
+        // Too few arguments: the count is checked first.
+        {"TakeTwo(1)", Heading(1) + "TakeTwo called with less than 2 parameters\n"},
+        {"if (TakeTwo(1, 2, 3) !== 3) throw 1;", ""},
+    };
+    for (const Case& test : cases) EXPECT_EQ(Run(test.script), test.error) << test.script;
+}
+
+TEST_F(BindingTest, ConverterMessageIsReportedBeforeTheArgumentMessage) {
+    testing::internal::CaptureStdout();
+    Run("TakeFunction(null)");
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, Heading(1) + "Invalid function (parameter is not an object - or null)\n" +
+                           ArgumentError("TakeFunction", "FunctionObject", "null"));
+}
+
+TEST_F(BindingTest, ReportedErrorsCannotBeCaught) {
+    EXPECT_EQ(Run("try { TakeDouble('x'); } catch (e) {}\nthrow 'went on';"),
+              ArgumentError("TakeDouble", "double", "x"));
+}
+
+TEST_F(BindingTest, MethodsCheckTheirObject) {
+    const Case cases[] = {
+        {"var t = MakeThing(7); if (t.get() !== 7 || t.value !== 7) throw 1; t.value = 9; if (t.get() !== 9) throw 2;",
+         ""},
+        {"var t = MakeThing(7); t.get.call({});", Heading(1) + "vqThingGet called on invalid object\n"},
+        {"var t = MakeThing(7); t.close(); t.get();", Heading(1) + "vqThingGet called on invalid object\n"},
+        {"var t = MakeThing(7);\nt.store();", Heading(2) + "vqThingStore called with less than 1 parameters\n"},
+        {"var t = MakeThing(7); t.value = 'x';",
+         Heading(1) + "vqThingValue - Argument 0, invalid integer...\n\"x\"\n"},
+        {"Object.getPrototypeOf(MakeThing(1)).get()", Heading(1) + "vqThingGet called on invalid object\n"},
+    };
+    for (const Case& test : cases) EXPECT_EQ(Run(test.script), test.error) << test.script;
+}
+
+TEST_F(BindingTest, FinalizersFreeRecordsAndStoredCallbacksStayAlive) {
+    g_things_alive = 0;
+    EXPECT_EQ(Run("var keep = MakeThing(1);\n"
+                  "keep.store(function() { return 'called'; });\n"
+                  "for (var i = 0; i < 20000; ++i) MakeThing(i);\n"
+                  "GarbageCollect();\n"
+                  "if (keep.call() !== 'called') throw 'lost';\n"),
+              "");
+    EXPECT_EQ(g_things_alive, 0);  // the host's destruction finalized the rest
+}
+
+TEST_F(BindingTest, ConstantsAreReadOnlyPermanentAndHidden) {
+    EXPECT_EQ(Run("if (EDGE_LEFT !== 7 || KEY_ENTER !== 70 || KEY_NUM_9 !== 90 || PLAYER_KEY_Y !== 12 ||\n"
+                  "    COMMAND_MOVE_WEST !== 13 || SCRIPT_ON_LEAVE_MAP_WEST !== 5 || JOYSTICK_MAX_AXIS !== 5) throw 1;\n"
+                  "EDGE_LEFT = 3; delete EDGE_LEFT; if (EDGE_LEFT !== 7) throw 2;\n"
+                  "for (var name in this) if (name === 'BLEND') throw 3;\n"
+                  "var count = 0, names = Object.getOwnPropertyNames(this);\n"
+                  "for (var i = 0; i < names.length; ++i) {\n"
+                  "  var d = Object.getOwnPropertyDescriptor(this, names[i]);\n"
+                  "  if (/^[A-Z][A-Z0-9_]*$/.test(names[i]) && typeof d.value === 'number' &&\n"
+                  "      !d.writable && !d.enumerable && !d.configurable) ++count;\n"
+                  "}\n"
+                  "if (count !== 169) throw 'constants: ' + count;\n"),
+              "");
+}
+
+TEST_F(BindingTest, ErrorTextsNameFileLineAndSourceLine) {
+    const Case cases[] = {
+        {"\n\nundefinedFunction();", Heading(3) + "ReferenceError: undefinedFunction is not defined\n"},
+        {"var a = 1;\nvar = 2;", Heading(2) + "SyntaxError: missing variable name\nvar = 2;\n"},
+        {"throw 'plain';", Heading(1) + "uncaught exception: plain\n"},
+    };
+    for (const Case& test : cases) EXPECT_EQ(Run(test.script), test.error) << test.script;
+
+    ScriptHost host(&folder_.engine());
+    EXPECT_FALSE(host.Evaluate("Nothing(1, 2); TakeTwo();", nullptr));
+    EXPECT_EQ(host.GetError(), "Script error in '(no filename)', line: 1\n\nTakeTwo called with less than 2 parameters\n");
+}
+
+TEST_F(BindingTest, CompiledScriptsRunAndReportLikeEvaluations) {
+    ScriptHost host(&folder_.engine());
+    ScriptHandle* ok = host.CompileScript("var ran = (typeof ran === 'number') ? ran + 1 : 1;");
+    ASSERT_NE(ok, nullptr);
+    bool ended = true;
+    EXPECT_TRUE(host.ExecuteScript(ok, &ended));
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(host.ExecuteScript(ok, &ended));
+    EXPECT_TRUE(host.Evaluate("if (ran !== 2) throw 1;", "check.js"));
+
+    ScriptHandle* exits = host.CompileScript("Exit(); throw 'not reached';");
+    EXPECT_TRUE(host.ExecuteScript(exits, &ended));  // stopped without an error
+    EXPECT_TRUE(ended);
+
+    ScriptHandle* fails = host.CompileScript("TakeDouble('x');");
+    EXPECT_FALSE(host.ExecuteScript(fails, &ended));
+    EXPECT_EQ(host.GetError(), "Script error in '(no filename)', line: 1\n\n"
+                               "TakeDouble - Argument 0, invalid double...\n\"x\"\n");
+
+    EXPECT_EQ(host.CompileScript("var = ;"), nullptr);
+    EXPECT_NE(host.GetError().find("SyntaxError"), std::string::npos);
+
+    for (ScriptHandle* handle : {ok, exits, fails}) ReleaseScript(handle);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "engine/startup/window_procedure.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SDL_Event Key(Uint32 type, SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+SDL_Event Motion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
+SDL_Event Button(Uint32 type, Uint8 button) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    return event;
+}
+
+SDL_Event Wheel(int y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = y;
+    event.wheel.direction = direction;
+    return event;
+}
+
+SDL_Event Window(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    return event;
+}
+
+SDL_Event Quit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    return event;
+}
+
+TEST(WindowProcedureTest, EventsBecomeTheirActions) {
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        WindowAction action;
+        int value;  // key, x * 1000 + y, button or delta, as the action has
+    };
+    const Case cases[] = {
+        {"close button", Window(SDL_WINDOWEVENT_CLOSE), WindowAction::Quit, 0},
+        {"quit request", Quit(), WindowAction::Quit, 0},
+        {"exposed", Window(SDL_WINDOWEVENT_EXPOSED), WindowAction::None, 0},
+        {"Alt+F4", Key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT), WindowAction::Quit, 0},
+        {"F4 alone", Key(SDL_KEYDOWN, SDLK_F4), WindowAction::KeyDown, SDLK_F4},
+        {"F10", Key(SDL_KEYDOWN, SDLK_F10), WindowAction::ToggleDisplayMode, 0},
+        {"Alt+F10", Key(SDL_KEYDOWN, SDLK_F10, KMOD_RALT), WindowAction::ToggleDisplayMode, 0},
+        {"F11", Key(SDL_KEYDOWN, SDLK_F11), WindowAction::ToggleFps, 0},
+        {"F12", Key(SDL_KEYDOWN, SDLK_F12), WindowAction::RequestScreenshot, 0},
+        {"letter", Key(SDL_KEYDOWN, SDLK_a), WindowAction::KeyDown, SDLK_a},
+        {"F11 up", Key(SDL_KEYUP, SDLK_F11), WindowAction::None, 0},
+        {"F12 up", Key(SDL_KEYUP, SDLK_F12), WindowAction::None, 0},
+        {"F4 up", Key(SDL_KEYUP, SDLK_F4, KMOD_LALT), WindowAction::KeyUp, SDLK_F4},
+        {"F10 up", Key(SDL_KEYUP, SDLK_F10), WindowAction::KeyUp, SDLK_F10},
+        {"inside", Motion(10, 20), WindowAction::MouseMove, 10020},
+        {"left of and above", Motion(-5, -7), WindowAction::MouseMove, 0},
+        {"beyond the screen", Motion(400, 300), WindowAction::MouseMove, 319239},
+        {"left down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), WindowAction::MouseButtonDown, 0},
+        {"middle down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), WindowAction::MouseButtonDown, 1},
+        {"right up", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT), WindowAction::MouseButtonUp, 2},
+        {"extra button", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1), WindowAction::None, 0},
+        {"wheel away", Wheel(1), WindowAction::MouseWheel, 120},
+        {"wheel toward", Wheel(-2), WindowAction::MouseWheel, -240},
+        {"flipped wheel", Wheel(1, SDL_MOUSEWHEEL_FLIPPED), WindowAction::MouseWheel, -120},
+        {"sideways wheel", Wheel(0), WindowAction::None, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        WindowCommand command = TranslateWindowEvent(test.event, 320, 240);
+        EXPECT_EQ(command.action, test.action);
+        switch (test.action) {
+            case WindowAction::KeyDown:
+            case WindowAction::KeyUp: EXPECT_EQ(command.key, test.value); break;
+            case WindowAction::MouseMove: EXPECT_EQ(command.x * 1000 + command.y, test.value); break;
+            case WindowAction::MouseButtonDown:
+            case WindowAction::MouseButtonUp: EXPECT_EQ(command.button, test.value); break;
+            case WindowAction::MouseWheel: EXPECT_EQ(command.delta, test.value); break;
+            default: break;
+        }
+    }
+}
+
+TEST(WindowProcedureTest, MouseStaysAtZeroBeforeTheScreenHasASize) {
+    WindowCommand command = TranslateWindowEvent(Motion(50, 60), 0, 0);
+    EXPECT_EQ(command.x, 0);
+    EXPECT_EQ(command.y, 0);
+}
+
+}  // namespace
