@@ -3,13 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-// The hot kernels are built twice on x86-64, for AVX2 and for the baseline,
-// and the loader picks one for the running processor.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define TALVEK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define TALVEK_VECTOR_CLONES
-#endif
+#include "engine/graphics/vector_clones.h"
 
 namespace {
 

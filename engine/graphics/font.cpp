@@ -7,6 +7,11 @@
 
 #include "engine/devices/video.h"
 
+const PixelRGBA* PixelsForDriver(const CSurface& surface) {
+    static const PixelRGBA kNoPixel = {0, 0, 0, 0};
+    return surface.GetPixels() != nullptr ? surface.GetPixels() : &kNoPixel;
+}
+
 CFont::~CFont() { DestroyImages(); }
 
 void CFont::DestroyImages() {
@@ -35,7 +40,7 @@ bool CFont::Initialize() {
     images.reserve(characters_.size());
     for (size_t i = 0; i < characters_.size(); ++i) {
         const CSurface& c = characters_[i];
-        DriverImage image = driver.CreateImage ? driver.CreateImage(c.GetWidth(), c.GetHeight(), c.GetPixels()) : nullptr;
+        DriverImage image = driver.CreateImage ? driver.CreateImage(c.GetWidth(), c.GetHeight(), PixelsForDriver(c)) : nullptr;
         if (image == nullptr) {
             std::printf("TFONT::Initialize() failed to create character[%d] (w=%d h=%d)\n", static_cast<int>(i),
                         c.GetWidth(), c.GetHeight());
@@ -58,7 +63,7 @@ bool CFont::CopyFrom(const CFont& other) {
 DriverImage CFont::CreateCharacterImage(int index) const {
     if (index < 0 || index >= GetNumCharacters() || !GetVideoDriver().CreateImage) return nullptr;
     const CSurface& c = characters_[static_cast<size_t>(index)];
-    return GetVideoDriver().CreateImage(c.GetWidth(), c.GetHeight(), c.GetPixels());
+    return GetVideoDriver().CreateImage(c.GetWidth(), c.GetHeight(), PixelsForDriver(c));
 }
 
 bool CFont::SetCharacterImage(int index, DriverImage image) {
@@ -72,7 +77,7 @@ bool CFont::SetCharacterImage(int index, DriverImage image) {
     driver.UnlockImage(image, false);
     if (!replacement.IsValid()) return false;
 
-    DriverImage new_image = driver.CreateImage(width, height, replacement.GetPixels());
+    DriverImage new_image = driver.CreateImage(width, height, PixelsForDriver(replacement));
     if (new_image == nullptr) return false;
 
     CSurface& c = characters_[static_cast<size_t>(index)];

@@ -89,6 +89,10 @@ private:
     int height_ = 0;
 };
 
+// The pixels to hand the driver's CreateImage for a surface: an empty
+// surface has no pixel array, and the driver refuses a null one.
+const PixelRGBA* PixelsForDriver(const CSurface& surface);
+
 // Fills the font entries of the engine services' resource hooks and the
 // frame-rate display's text drawing. Safe to call more than once.
 void InstallFontHooks();

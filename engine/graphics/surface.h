@@ -143,8 +143,10 @@ private:
     // Adopts new pixels of the given size; the blend mode stays.
     void Adopt(int width, int height, std::vector<PixelRGBA>&& pixels);
 
-    template <class Writer>
-    void QuadTransfer(const CSurface& source, const int x[4], const int y[4], Writer write);
+    // Maps source onto the quadrilateral; write_row(dest, texels, count)
+    // writes each row's gathered texels.
+    template <class RowWriter>
+    void QuadTransfer(const CSurface& source, const int x[4], const int y[4], RowWriter write_row);
 
     int width_ = 0;
     int height_ = 0;

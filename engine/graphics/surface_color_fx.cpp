@@ -1,8 +1,11 @@
 // Colour-matrix filters over a rectangle of a surface.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
+#include "engine/graphics/color_fx_math.h"
 #include "engine/graphics/surface.h"
+#include "engine/graphics/vector_clones.h"
 
 namespace {
 
@@ -27,34 +30,39 @@ Clipped ClipToSurface(int x, int y, int w, int h, int width, int height) {
 }
 
 inline uint8_t Clamp8(int64_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
-inline uint8_t Clamp8(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-// True when every weighted sum of the matrix fits 32 bits.
-bool FitsInt32(const ColorMatrix& m) {
-    const int64_t limit = INT64_C(2147483647) / (3 * 255) - 1;  // three channel products of at most 255
-    for (int i = 0; i < ColorMatrix::kCount; ++i)
-        if (i % 4 != 0 && std::llabs(m[i]) > limit) return false;
+// True when every weighted sum of the matrix stays below 2^24 in size.
+bool HasSmallWeights(const ColorMatrix& m) {
+    for (int channel = 0; channel < 3; ++channel) {
+        int64_t total = 0;
+        for (int k = 1; k <= 3; ++k) total += std::llabs(int64_t(m[channel * 4 + k]));
+        if (total > kSmallColorWeights) return false;
+    }
     return true;
 }
 
-// The common case in 32-bit lanes, which the compiler vectorises (signed
-// division by the constant 255 included).
-// The weighted part is below 2^31 / 255 < 2^24 in size, so a constant term
-// beyond ±2^24 decides the clamped result alone and can be narrowed to it.
-int32_t NarrowConstant(int32_t n) { return std::clamp<int32_t>(n, -(1 << 24), 1 << 24); }
+// The weighted part of a channel is below 2^24 / 255 < 2^17 in size here, so
+// a constant term beyond ±2^20 decides the clamped result alone and can be
+// narrowed to it without changing anything.
+int32_t NarrowConstant(int32_t n) { return std::clamp<int32_t>(n, -(1 << 20), 1 << 20); }
 
-void ColorFXRow32(PixelRGBA* __restrict row, int64_t count, const ColorMatrix& m) {
+inline uint32_t Clamp8u(int32_t v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// The common case on whole pixel words in 32-bit lanes.
+TALVEK_VECTOR_CLONES
+void ColorFXRowSmall(PixelRGBA* __restrict row, size_t count, const ColorMatrix& m) {
     const int32_t rn = NarrowConstant(m.rn), rr = m.rr, rg = m.rg, rb = m.rb;
     const int32_t gn = NarrowConstant(m.gn), gr = m.gr, gg = m.gg, gb = m.gb;
     const int32_t bn = NarrowConstant(m.bn), br = m.br, bg = m.bg, bb = m.bb;
-    for (int64_t i = 0; i < count; ++i) {
-        const int32_t r = row[i].red, g = row[i].green, b = row[i].blue;
-        const int32_t nr = rn + (rr * r + rg * g + rb * b) / 255;
-        const int32_t ng = gn + (gr * r + gg * g + gb * b) / 255;
-        const int32_t nb = bn + (br * r + bg * g + bb * b) / 255;
-        row[i].red = Clamp8(nr);
-        row[i].green = Clamp8(ng);
-        row[i].blue = Clamp8(nb);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t word;
+        std::memcpy(&word, row + i, 4);
+        const int32_t r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF;
+        const int32_t nr = rn + DivideBy255Small(rr * r + rg * g + rb * b);
+        const int32_t ng = gn + DivideBy255Small(gr * r + gg * g + gb * b);
+        const int32_t nb = bn + DivideBy255Small(br * r + bg * g + bb * b);
+        word = (word & 0xFF000000u) | Clamp8u(nr) | Clamp8u(ng) << 8 | Clamp8u(nb) << 16;
+        std::memcpy(row + i, &word, 4);
     }
 }
 
@@ -63,11 +71,11 @@ void ColorFXRow32(PixelRGBA* __restrict row, int64_t count, const ColorMatrix& m
 void CSurface::ApplyColorFX(int x, int y, int w, int h, const ColorMatrix& m) {
     const Clipped c = ClipToSurface(x, y, w, h, width_, height_);
     if (c.w <= 0 || c.h <= 0) return;
-    const bool fast = FitsInt32(m);
+    const bool small = HasSmallWeights(m);
     for (int64_t py = c.y; py < c.y + c.h; ++py) {
         PixelRGBA* row = Row(int(py)) + c.x;
-        if (fast) {
-            ColorFXRow32(row, c.w, m);
+        if (small) {
+            ColorFXRowSmall(row, size_t(c.w), m);
         } else {
             for (int64_t i = 0; i < c.w; ++i) row[i] = ApplyColorMatrix(m, row[i]);
         }

@@ -38,12 +38,10 @@ public:
     }
     int64_t Value() const { return negative_ ? base_ - quotient_ : base_ + quotient_; }
     void Next() {
-        quotient_ += step_quotient_;
         remainder_ += step_remainder_;
-        if (remainder_ >= den_) {
-            remainder_ -= den_;
-            ++quotient_;
-        }
+        const bool carry = remainder_ >= den_;
+        quotient_ += step_quotient_ + carry;
+        remainder_ -= carry ? den_ : 0;
     }
 
 private:
@@ -100,14 +98,14 @@ void CSurface::BlitMaskSurface(const CSurface& source, int x, int y, PixelRGBA m
                            blend_mode_);
 }
 
-template <class Writer>
-void CSurface::QuadTransfer(const CSurface& source, const int x[4], const int y[4], Writer write) {
+template <class RowWriter>
+void CSurface::QuadTransfer(const CSurface& source, const int x[4], const int y[4], RowWriter write_row) {
     const int64_t sw = source.width_, sh = source.height_;
     // An empty source has no pixel to sample.
     if (sw <= 0 || sh <= 0 || width_ <= 0 || height_ <= 0) return;
     if (&source == this) {
         const CSurface before(*this);
-        QuadTransfer(before, x, y, write);
+        QuadTransfer(before, x, y, write_row);
         return;
     }
     // Corners upper-left, upper-right, lower-right, lower-left take the source
@@ -118,6 +116,7 @@ void CSurface::QuadTransfer(const CSurface& source, const int x[4], const int y[
         MakeEdge(x[1], y[1], sw - 1, 0, x[2], y[2], sw - 1, sh - 1),
         MakeEdge(x[0], y[0], 0, 0, x[1], y[1], sw - 1, 0),
     };
+    std::vector<PixelRGBA> texel_row(static_cast<size_t>(width_));
     const int64_t top = std::clamp<int64_t>(*std::min_element(y, y + 4), 0, height_ - 1);
     const int64_t bottom = std::clamp<int64_t>(*std::max_element(y, y + 4), 0, height_ - 1);
     for (int64_t py = top; py <= bottom; ++py) {
@@ -149,31 +148,43 @@ void CSurface::QuadTransfer(const CSurface& source, const int x[4], const int y[
         const int64_t dx = right_x - left_x;
         TruncStepper tu(left_u, right_u - left_u, dx, start - left_x);
         TruncStepper tv(left_v, right_v - left_v, dx, start - left_x);
-        PixelRGBA* row = Row(int(py));
+        // The row's texels are gathered first and then written as one run.
+        const size_t count = size_t(end - start + 1);
         const PixelRGBA* texels = source.pixels_.data();
-        for (int64_t px = start; px <= end; ++px) {
-            write(row[px], texels[tv.Value() * sw + tu.Value()]);
+        for (size_t i = 0; i < count; ++i) {
+            texel_row[i] = texels[tv.Value() * sw + tu.Value()];
             tu.Next();
             tv.Next();
         }
+        write_row(Row(int(py)) + start, texel_row.data(), count);
     }
 }
 
 void CSurface::TransformBlitSurface(const CSurface& source, const int x[4], const int y[4]) {
     const BlendMode mode = blend_mode_;
-    QuadTransfer(source, x, y, [mode](PixelRGBA& d, PixelRGBA s) { TransferBlend(d, s, s.alpha, mode); });
+    QuadTransfer(source, x, y,
+                 [mode](PixelRGBA* d, const PixelRGBA* s, size_t count) { TransferSpan(d, s, count, mode); });
 }
 
 void CSurface::TransformBlitMaskSurface(const CSurface& source, const int x[4], const int y[4], PixelRGBA mask,
                                         BlendMode mask_mode) {
     const BlendMode mode = blend_mode_;
-    QuadTransfer(source, x, y, [=](PixelRGBA& d, PixelRGBA s) {
-        const MaskedPixel m = MaskCombine(s, mask, mask_mode);
-        TransferBlend(d, m.color, m.alpha, mode);
+    QuadTransfer(source, x, y, [=](PixelRGBA* d, const PixelRGBA* s, size_t count) {
+        MaskedTransferSpan(d, s, count, mask, mask_mode, mode);
     });
 }
 
 void RotationCorners(int x, int y, int w, int h, double angle, int cx[4], int cy[4]) {
+    if (angle == 0) {
+        // Unturned, the corners are the rectangle's own. The formula below
+        // would truncate values like w - 1e-15 to w - 1 for many sizes.
+        const int right = TruncToInt(double(x) + w), lower = TruncToInt(double(y) + h);
+        cx[0] = x, cy[0] = y;
+        cx[1] = right, cy[1] = y;
+        cx[2] = right, cy[2] = lower;
+        cx[3] = x, cy[3] = lower;
+        return;
+    }
     const double r = std::sqrt(double(w) * w + double(h) * h) / 2;
     const double theta = std::atan(double(w) / double(h));
     const double mx = x + w / 2.0, my = y + h / 2.0;

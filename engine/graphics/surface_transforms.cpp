@@ -51,6 +51,8 @@ bool CSurface::Rescale(int width, int height) {
 }
 
 bool CSurface::Rotate(double angle, bool grow) {
+    // A NaN or infinite angle turns to nothing sensible: leave the surface.
+    if (!std::isfinite(angle)) return false;
     const double c = std::cos(angle), s = std::sin(angle);
     const int W = width_, H = height_;
     int new_w = W, new_h = H;
@@ -61,9 +63,7 @@ bool CSurface::Rotate(double angle, bool grow) {
         const double span_x = *std::max_element(xs, xs + 4) - *std::min_element(xs, xs + 4);
         const double span_y = *std::max_element(ys, ys + 4) - *std::min_element(ys, ys + 4);
         const int64_t w = W + TruncToInt64(span_x - W), h = H + TruncToInt64(span_y - H);
-        // A NaN angle or an absurd size leaves the surface as it is.
-        if (!std::isfinite(span_x) || !std::isfinite(span_y) || w < 0 || h < 0 || w > INT32_MAX || h > INT32_MAX)
-            return false;
+        if (w < 0 || h < 0 || w > INT32_MAX || h > INT32_MAX) return false;
         new_w = int(w);
         new_h = int(h);
         ox = (span_x - W) / 2;

@@ -2,6 +2,7 @@
 #include "engine/graphics/window_style.h"
 
 #include "engine/devices/video.h"
+#include "engine/graphics/font.h"
 
 CWindowStyle::~CWindowStyle() { DestroyImages(); }
 
@@ -19,7 +20,7 @@ bool CWindowStyle::CreateImages() {
     if (!driver.CreateImage) return false;
     for (int i = 0; i < BITMAP_COUNT; ++i) {
         const CSurface& bitmap = bitmaps_[i];
-        images_[i] = driver.CreateImage(bitmap.GetWidth(), bitmap.GetHeight(), bitmap.GetPixels());
+        images_[i] = driver.CreateImage(bitmap.GetWidth(), bitmap.GetHeight(), PixelsForDriver(bitmap));
         if (images_[i] == nullptr) {
             DestroyImages();
             return false;

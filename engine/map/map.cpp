@@ -243,6 +243,10 @@ bool CMap::LoadFile(IFileSystem& file_system, const char* path) {
         next.zones.push_back(std::move(zone));
     }
 
+    // A file name ends at a zero byte, as it does when the map is saved; a
+    // name that is empty there means the tileset is embedded.
+    next.tileset_name.resize(StoredLength(next.tileset_name));
+
     // The tileset: embedded, the one already in memory, or read from beside
     // the map. Only a tileset that was read in full is remembered by name.
     bool keep_tileset = false;

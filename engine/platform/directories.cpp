@@ -55,8 +55,12 @@ std::string GetEngineDirectory() {
     const char* variable = std::getenv("TALVEK_DIRECTORY");
     if (variable != nullptr && variable[0] != '\0') {
         if (std::strlen(variable) <= kMaxDirectoryVariable) return variable;
-        std::fprintf(stderr, "TALVEK_DIRECTORY is longer than %zu characters and is ignored\n",
-                     kMaxDirectoryVariable);
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            std::fprintf(stderr, "TALVEK_DIRECTORY is longer than %zu characters and is ignored\n",
+                         kMaxDirectoryVariable);
+        }
     }
     std::vector<char> buffer(4096);
     ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);

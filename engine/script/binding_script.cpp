@@ -167,7 +167,7 @@ void ScriptHostState::Report(const std::string& message, const char* filename, u
     std::string text;
     if (!message.empty() && message.back() != '\n') {
         text += "Script error in '";
-        text += filename != nullptr ? filename : "(no filename)";
+        text += filename != nullptr && filename[0] != '\0' ? filename : "(no filename)";
         text += "', line: ";
         text += std::to_string(line);
         text += "\n\n";

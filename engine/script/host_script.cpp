@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -30,8 +31,12 @@ constexpr size_t kStackMargin = 256 * 1024;
 
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
+// The engine's helper threads must stop before the process's static objects
+// go, also when the program ends inside a script (the window was closed).
+void ShutDownEngine() { JS_ShutDown(); }
+
 bool InitializeEngineOnce() {
-    static bool initialized = JS_Init();
+    static bool initialized = JS_Init() && std::atexit(ShutDownEngine) == 0;
     return initialized;
 }
 
@@ -128,12 +133,11 @@ ScriptHost::ScriptHost(IEngine* engine) : state_(std::make_unique<ScriptHostStat
     if (!InitializeEngineOnce()) return;
     JSContext* cx = JS_NewContext(kHeapLimitBytes);
     if (cx == nullptr) return;
-    // JS_SetNativeStackQuota(cx, NativeStackQuota());
-    if (!JS::InitSelfHostedCode(cx)) {
+    JS_SetNativeStackQuota(cx, NativeStackQuota());
+    if (!js::UseInternalJobQueues(cx) || !JS::InitSelfHostedCode(cx)) {
         JS_DestroyContext(cx);
         return;
     }
-    js::UseInternalJobQueues(cx);
     JS_SetContextPrivate(cx, state_.get());
     state_->cx = cx;
 
@@ -215,39 +219,22 @@ bool ScriptHost::EvaluateFile(IFileSystem& file_system, const std::string& path)
 }
 
 bool ScriptHost::CallGlobalFunction(const char* name, const std::string& argument) {
-    if (!HasRuntime()) {
-        state_->error = kInitializationFailed;
-        return false;
+    // The call is evaluated as a small script without a file name, the
+    // argument written as a string literal that escapes every byte that is
+    // not plain text, so that the function receives exactly its characters.
+    static const char kHex[] = "0123456789abcdef";
+    std::string call = std::string(name) + "(\"";
+    for (unsigned char byte : argument) {
+        if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\') {
+            call += static_cast<char>(byte);
+        } else {
+            call += "\\x";
+            call += kHex[byte >> 4];
+            call += kHex[byte & 15];
+        }
     }
-    PumpMessages();
-    state_->error.clear();
-    state_->ended = false;
-    JSContext* cx = state_->cx;
-
-    // A small function without a file name calls the entry function, so that
-    // a missing one is reported like any script error and the argument
-    // arrives as exactly the characters of the text.
-    std::u16string body = WidenScriptText(std::string(name) + "(argument);");
-    JS::CompileOptions options(cx);
-    options.setFileAndLine(nullptr, 1);
-    JS::SourceText<char16_t> source;
-    const char* argument_names[] = {"argument"};
-    JS::RootedObjectVector scope(cx);
-    JS::RootedFunction caller(cx);
-    if (source.init(cx, body.data(), body.size(), JS::SourceOwnership::Borrowed))
-        caller = JS::CompileFunction(cx, scope, options, "", 1, argument_names, source);
-    JS::RootedString text(cx, NewScriptString(cx, argument));
-    if (caller == nullptr || text == nullptr) {
-        ReportPendingException(cx);
-        return state_->error.empty();
-    }
-    JS::RootedValueArray<1> args(cx);
-    args[0].setString(text);
-    JS::RootedValue result(cx);
-    bool ok = JS_CallFunction(cx, nullptr, caller, args, &result);
-    if (!ok) ReportPendingException(cx);
-    if (ok) js::RunJobs(cx);
-    return ok || state_->error.empty();
+    call += "\");";
+    return Evaluate(call, nullptr);
 }
 
 ScriptHandle* ScriptHost::CompileScript(const std::string& text) {

@@ -1,5 +1,8 @@
 #include "engine/services/engine_modules.h"
 
+#include "engine/graphics/font.h"
+#include "engine/graphics/image_file.h"
+#include "engine/graphics/window_style.h"
 #include "engine/services/log_script.h"
 
 // A module that brings script functions (RegisterScriptModule) or fills
@@ -10,4 +13,7 @@ void InstallEngineModules() {
     if (installed) return;
     installed = true;
     RegisterLogScript();
+    InstallFontHooks();
+    InstallWindowStyleHooks();
+    InstallImageFileHooks();
 }

@@ -58,6 +58,4 @@ std::unique_ptr<IFileSystem> OpenPackage(const std::string& path) {
 
 void RunBenchmark() { std::printf("Would run the video driver benchmark\n"); }
 
-void LoadSystemObjectFiles() {}
-
 }  // namespace game_hooks

@@ -1,7 +1,7 @@
 // The points where the start-up shell hands work to parts built elsewhere:
-// running one game (the engine-services object), package archives, the driver
-// benchmark and the system objects. Until those parts are wired in, each hook
-// prints what it would do.
+// running one game (the engine-services object), package archives and the
+// driver benchmark. Until those parts are wired in, each hook prints what it
+// would do.
 #pragma once
 
 #include "engine/storage/file_system.h"
@@ -38,9 +38,5 @@ std::unique_ptr<IFileSystem> OpenPackage(const std::string& path);
 
 // "-benchmark": measures the video driver.
 void RunBenchmark();
-
-// Loads system.ini and the system objects; called with the working directory
-// inside the engine's system folder.
-void LoadSystemObjectFiles();
 
 }  // namespace game_hooks

@@ -289,6 +289,15 @@ TEST(Map, ExternalTilesetIsFoundBesideTheMap) {
     }
 }
 
+TEST(Map, TilesetNameEndsAtAZeroByte) {
+    FileBuilder f = OneLayerMap();
+    f.MapStrings(std::string("\0t.rts", 6)).Layer(1, 1).Tileset(2);
+    CMap map;
+    ASSERT_TRUE(LoadMapBytes(map, f.bytes).ok);
+    EXPECT_EQ(map.tileset_name, "");
+    EXPECT_EQ(map.tileset.GetNumTiles(), 2);
+}
+
 TEST(Map, TilesetNamesThatLeaveTheGameAreRejected) {
     for (const char* name : {"/etc/tiles.rts", "\\tiles.rts", "../../tiles.rts", "..\\..\\tiles.rts"}) {
         MemoryFileSystem fs;

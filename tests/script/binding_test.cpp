@@ -199,8 +199,9 @@ TEST_F(BindingTest, MethodsCheckTheirObject) {
         {"var t = MakeThing(7); t.get.call({});", Heading(1) + "vqThingGet called on invalid object\n"},
         {"var t = MakeThing(7); t.close(); t.get();", Heading(1) + "vqThingGet called on invalid object\n"},
         {"var t = MakeThing(7);\nt.store();", Heading(2) + "vqThingStore called with less than 1 parameters\n"},
-        {"var t = MakeThing(7); t.value = 'x';",
-         Heading(1) + "vqThingValue - Argument 0, invalid integer...\n\"x\"\n"},
+        {"var t = MakeThing(7); t.value = '12'; if (t.get() !== 12) throw 1;", ""},
+        {"var t = MakeThing(7); t.value = {valueOf: function() { throw 2; }};",
+         Heading(1) + "vqThingValue - Argument 0, invalid integer...\n\"[object Object]\"\n"},
         {"Object.getPrototypeOf(MakeThing(1)).get()", Heading(1) + "vqThingGet called on invalid object\n"},
     };
     for (const Case& test : cases) EXPECT_EQ(Run(test.script), test.error) << test.script;

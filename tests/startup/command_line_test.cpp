@@ -144,7 +144,7 @@ TEST(CommandLineTest, EngineDirectoryIsTheProgramFolderUnlessSet) {
     std::map<std::string, std::string> env = {{"TALVEK_DIRECTORY", std::string(300, 'x')},
                                               {"SDL_VIDEODRIVER", "offscreen"},
                                               {"TALVEK_INPUT", engine.PathOf("safety-input.txt")}};
-    engine.WriteFile("safety-input.txt", "20000 close\n");
+    engine.WriteFile("safety-input.txt", kSafetyInput);
     ProcessResult result = RunProcess({engine.PathOf("engine")}, env);
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.out.compare(0, GameLines("mine", "").size(), GameLines("mine", "")), 0) << result.out;
@@ -175,7 +175,7 @@ TEST(CommandLineTest, RunsInARealWindowUnderX) {
     if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     EngineDirectory engine;
     engine.AddGame("A", "Alpha");
-    engine.WriteFile("safety-input.txt", "20000 close\n");
+    engine.WriteFile("safety-input.txt", kSafetyInput);
     ProcessResult result = RunProcess(
         {"/usr/bin/xvfb-run", "-a", StagePath("engine"), "-game", "A"},
         {{"TALVEK_DIRECTORY", engine.path()}, {"SDL_VIDEODRIVER", "x11"}, {"ALSOFT_DRIVERS", "null"},

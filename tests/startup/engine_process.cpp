@@ -89,10 +89,9 @@ ProcessResult EngineDirectory::Run(const std::vector<std::string>& args,
                                    const std::string& program) const {
     std::vector<std::string> command = {StagePath(program)};
     command.insert(command.end(), args.begin(), args.end());
-    // Headless and silent; a close request ends any run that would wait for
-    // a person.
+    // Headless and silent, with nobody at the keyboard.
     std::string feed = PathOf("safety-input.txt");
-    if (!Exists("safety-input.txt")) WriteFile("safety-input.txt", "20000 close\n");
+    if (!Exists("safety-input.txt")) WriteFile("safety-input.txt", kSafetyInput);
     std::map<std::string, std::string> env = {
         {"TALVEK_DIRECTORY", path_},    {"TALVEK_INPUT", feed},
         {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"},

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+// Input for runs that would wait for a person: a few key presses (which end
+// an error screen), then a close request.
+constexpr const char* kSafetyInput =
+    "1500 press KEY_ENTER\n3000 press KEY_ENTER\n6000 press KEY_ENTER\n20000 close\n";
+
 struct ProcessResult {
     int exit_code = -1;  // -1 when it had to be killed
     std::string out;

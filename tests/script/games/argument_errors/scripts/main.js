@@ -1,0 +1,4 @@
+function game(parameters) {
+    if (parameters == "too few") SetFrameRate();
+    SetFrameRate({valueOf: function() { throw "no number"; }});
+}

@@ -1,0 +1,3 @@
+log.write("inner");
+try { Exit(); } catch (e) { log.write("caught"); }
+log.write("inner after Exit");

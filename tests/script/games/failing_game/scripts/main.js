@@ -1,0 +1,1 @@
+Abort("failing_game stopped\n");

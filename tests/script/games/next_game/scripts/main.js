@@ -1,0 +1,3 @@
+function game(parameters) {
+    OpenLog("result.log").write("next_game: [" + parameters + "]");
+}

@@ -1,0 +1,5 @@
+function game(parameters) {
+    var log = OpenLog("result.log");
+    log.write("[" + parameters + "] " + typeof parameters + " " + arguments.length);
+    Exit();
+}

@@ -1,0 +1,8 @@
+var depth = 0;
+var log;
+
+function game() {
+    log = OpenLog("result.log");
+    EvaluateScript("self.js");
+    log.write("not reached");
+}
