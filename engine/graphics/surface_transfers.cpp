@@ -29,12 +29,17 @@ class TruncStepper {
 public:
     TruncStepper(int64_t base, int64_t num, int64_t den, int64_t k0)
         : base_(base), negative_(num < 0), den_(den) {
-        const __int128 magnitude = static_cast<__int128>(negative_ ? -num : num);
-        const __int128 start = magnitude * k0;
-        quotient_ = static_cast<int64_t>(start / den);
-        remainder_ = static_cast<int64_t>(start % den);
-        step_quotient_ = static_cast<int64_t>(magnitude / den);
-        step_remainder_ = static_cast<int64_t>(magnitude % den);
+        const int64_t magnitude = negative_ ? -num : num;
+        step_quotient_ = magnitude / den;
+        step_remainder_ = magnitude % den;
+        if (magnitude <= INT32_MAX && k0 <= INT32_MAX) {
+            quotient_ = magnitude * k0 / den;
+            remainder_ = magnitude * k0 % den;
+        } else {  // coordinates far off the surface: the product needs 128 bits
+            const __int128 start = static_cast<__int128>(magnitude) * k0;
+            quotient_ = static_cast<int64_t>(start / den);
+            remainder_ = static_cast<int64_t>(start % den);
+        }
     }
     int64_t Value() const { return negative_ ? base_ - quotient_ : base_ + quotient_; }
     void Next() {
@@ -63,8 +68,11 @@ QuadEdge MakeEdge(int64_t x1, int64_t y1, int64_t u1, int64_t v1, int64_t x2, in
     return QuadEdge{x1, y1, u1, v1, x2, y2, u2, v2};
 }
 
+// (k * (b - a)) / d + a, truncating; 0 <= k <= d.
 int64_t Lerp(int64_t a, int64_t b, int64_t k, int64_t d) {
-    return static_cast<int64_t>(static_cast<__int128>(k) * (b - a) / d) + a;
+    const int64_t delta = b - a;
+    if (k <= INT32_MAX && delta <= INT32_MAX && delta >= -INT32_MAX) return k * delta / d + a;
+    return static_cast<int64_t>(static_cast<__int128>(k) * delta / d) + a;
 }
 
 }  // namespace

@@ -1,0 +1,167 @@
+#include "engine/graphics/font_script.h"
+
+#include <new>
+
+#include "engine/graphics/font.h"
+#include "engine/services/engine_interface.h"
+#include "engine/storage/default_file_system.h"
+#include "engine/storage/resource_path.h"
+
+namespace {
+
+// An owned font goes back to the engine services with the object; the
+// per-run system font stays theirs.
+struct FontRecord : ScriptRecord {
+    FontRecord(IEngine* owner, CFont* held, bool owned)
+        : ScriptRecord(kKindFont), engine(owner), font(held), owns(owned) {}
+    ~FontRecord() override {
+        if (owns) engine->DestroyFontObject(font);
+    }
+
+    IEngine* engine;
+    CFont* font;
+    bool owns;
+    PixelRGBA mask = {255, 255, 255, 255};
+};
+
+const ScriptClass& FontClass();
+
+bool ReturnFont(ScriptCall& call, CFont* font, bool owns) {
+    JSObject* object = FontClass().New(call.cx, new FontRecord(call.host.engine, font, owns));
+    return object != nullptr && call.ReturnObject(object);
+}
+
+// The three drawing methods do nothing while the frame is skipped, before
+// they look at their arguments.
+bool Skipped(ScriptCall& call) { return !call.host.frame.ShouldRender(); }
+
+bool FontDrawText(ScriptCall& call) {
+    if (Skipped(call)) return call.Done();
+    int x, y;
+    std::string text;
+    if (!call.Int(0, &x) || !call.Int(1, &y) || !call.String(2, &text)) return false;
+    const FontRecord& self = call.Self<FontRecord>();
+    self.font->DrawText(x, y, text, self.mask, nullptr);
+    return call.Done();
+}
+
+bool FontDrawZoomedText(ScriptCall& call) {
+    if (Skipped(call)) return call.Done();
+    int x, y;
+    double scale;
+    std::string text;
+    if (!call.Int(0, &x) || !call.Int(1, &y) || !call.Double(2, &scale) || !call.String(3, &text)) return false;
+    const FontRecord& self = call.Self<FontRecord>();
+    self.font->DrawZoomedText(x, y, scale, text, self.mask, nullptr);
+    return call.Done();
+}
+
+bool FontDrawTextBox(ScriptCall& call) {
+    if (Skipped(call)) return call.Done();
+    int x, y, w, h, offset;
+    std::string text;
+    if (!call.Int(0, &x) || !call.Int(1, &y) || !call.Int(2, &w) || !call.Int(3, &h) || !call.Int(4, &offset) ||
+        !call.String(5, &text))
+        return false;
+    const FontRecord& self = call.Self<FontRecord>();
+    self.font->DrawTextBox(x, y, w, h, offset, text, self.mask, nullptr);
+    return call.Done();
+}
+
+bool FontWordWrapString(ScriptCall& call) {
+    std::string text;
+    int width;
+    if (!call.String(0, &text) || !call.Int(1, &width)) return false;
+    const std::vector<std::string> lines = call.Self<FontRecord>().font->WordWrap(text, width);
+    JS::RootedObject array(call.cx, JS::NewArrayObject(call.cx, lines.size()));
+    if (!array) return false;
+    JS::RootedValue line(call.cx);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        JSString* string = NewScriptString(call.cx, lines[i]);
+        if (string == nullptr) return false;
+        line.setString(string);
+        if (!JS_SetElement(call.cx, array, static_cast<uint32_t>(i), line)) return false;
+    }
+    return call.ReturnObject(array);
+}
+
+bool FontGetHeight(ScriptCall& call) { return call.ReturnInt(call.Self<FontRecord>().font->GetHeight()); }
+
+bool FontGetStringWidth(ScriptCall& call) {
+    std::string text;
+    if (!call.String(0, &text)) return false;
+    return call.ReturnInt(call.Self<FontRecord>().font->GetStringWidth(text));
+}
+
+bool FontGetStringHeight(ScriptCall& call) {
+    std::string text;
+    int width;
+    if (!call.String(0, &text) || !call.Int(1, &width)) return false;
+    return call.ReturnInt(call.Self<FontRecord>().font->GetStringHeight(text, width));
+}
+
+bool FontClone(ScriptCall& call) {
+    CFont* copy = new (std::nothrow) CFont;
+    if (copy == nullptr || !copy->CopyFrom(*call.Self<FontRecord>().font)) {
+        delete copy;
+        return call.ReturnNull();
+    }
+    return ReturnFont(call, copy, true);
+}
+
+bool FontSave(ScriptCall& call) {
+    std::string filename;
+    if (!call.String(0, &filename)) return false;
+    if (!IsValidPath(filename, false)) return call.Fail("Invalid path: '%s'", filename.c_str());
+    return call.ReturnBool(call.Self<FontRecord>().font->Save(GetHostFileSystem(), "fonts/" + filename));
+}
+
+const ScriptMethod kFontMethods[] = {
+    {"drawText", "vqFontDrawText", 3, FontDrawText},
+    {"drawZoomedText", "vqFontDrawZoomedText", 4, FontDrawZoomedText},
+    {"drawTextBox", "vqFontDrawTextBox", 6, FontDrawTextBox},
+    {"wordWrapString", "vqFontWordWrapString", 2, FontWordWrapString},
+    {"getHeight", "vqFontGetHeight", 0, FontGetHeight},
+    {"getStringWidth", "vqFontGetStringWidth", 1, FontGetStringWidth},
+    {"getStringHeight", "vqFontGetStringHeight", 2, FontGetStringHeight},
+    {"clone", "vqFontClone", 0, FontClone},
+    {"save", "vqFontSave", 1, FontSave},
+};
+
+const ScriptClass kFontClass("font", kKindFont, kFontMethods, "Font", "Invalid font object");
+const ScriptClass& FontClass() { return kFontClass; }
+
+bool GetSystemFont(ScriptCall& call) {
+    CFont* font = call.host.engine->GetSystemFontObject();
+    return font != nullptr ? ReturnFont(call, font, false) : call.ReturnNull();
+}
+
+bool LoadFont(ScriptCall& call) {
+    std::string filename;
+    if (!call.String(0, &filename)) return false;
+    if (!IsValidPath(filename, false)) return call.Fail("Invalid filename: '%s'", filename.c_str());
+    CFont* font = call.host.engine->LoadFontFile(filename);
+    if (font == nullptr) return call.Fail("Could not load font '%s'", filename.c_str());
+    return ReturnFont(call, font, true);
+}
+
+const ScriptFunction kFunctions[] = {
+    {"GetSystemFont", 0, GetSystemFont},
+    {"LoadFont", 1, LoadFont},
+};
+
+const ScriptModule kFontModule(kFunctions);
+
+}  // namespace
+
+bool ArgToFont(ScriptCall& call, unsigned index, CFont** font, PixelRGBA* mask) {
+    ScriptRecord* record =
+        ArgToRecord(call.cx, call.Arg(index), {kKindFont}, "Invalid font object", "Invalid font object magic");
+    if (record == nullptr) return call.ArgumentError(index, "Font");
+    auto* self = static_cast<FontRecord*>(record);
+    *font = self->font;
+    if (mask != nullptr) *mask = self->mask;
+    return true;
+}
+
+void RegisterFontScript() { RegisterScriptModule(&kFontModule); }
