@@ -1,4 +1,7 @@
-// Blend modes of image blits. Primitives always blend source-over.
+// Drawing state of blits and primitives. Blits draw textured quads blended by
+// their mode; every primitive draws untextured with BLEND. Runs of blits (a
+// tile map) or of shapes change no state between them: each side puts the
+// state it needs in place only when the last drawing left another.
 #include "drivers/talvek_gl/gl_state.h"
 
 #ifndef GL_FUNC_ADD
@@ -11,16 +14,19 @@
 namespace talvek_gl {
 namespace {
 
-enum { MODE_ADD = 4, MODE_SUBTRACT = 5, MODE_MULTIPLY = 6 };
+enum { MODE_BLEND = 0, MODE_ADD = 4, MODE_SUBTRACT = 5, MODE_MULTIPLY = 6 };
+
+// REPLACE, RGB_ONLY, ALPHA_ONLY, AVERAGE and INVERT blend like BLEND on the screen.
+int BlendClass(int mode) {
+    return mode == MODE_ADD || mode == MODE_SUBTRACT || mode == MODE_MULTIPLY ? mode : MODE_BLEND;
+}
 
 void Equation(GLenum mode) {
     if (g_state.blend_equation) g_state.blend_equation(mode);
 }
 
-}  // namespace
-
-void SetBlendMode(int mode) {
-    switch (mode) {
+void ApplyBlend(int blend_class) {
+    switch (blend_class) {
         case MODE_ADD:
             Equation(GL_FUNC_ADD);
             glBlendFunc(GL_ONE, GL_ONE);
@@ -34,14 +40,41 @@ void SetBlendMode(int mode) {
             glBlendFunc(GL_DST_COLOR, GL_ZERO);
             break;
         default:
-            RestoreBlendMode();
+            Equation(GL_FUNC_ADD);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             break;
     }
+    g_state.blend_class = blend_class;
 }
 
-void RestoreBlendMode() {
-    Equation(GL_FUNC_ADD);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+void UseTexturing(bool on) {
+    if (g_state.texturing == on) return;
+    if (on) {
+        glEnable(GL_TEXTURE_2D);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    g_state.texturing = on;
+}
+
+}  // namespace
+
+void ResetRenderState() {
+    ApplyBlend(MODE_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    g_state.texturing = false;
+}
+
+void PrepareBlit(int mode) {
+    UseTexturing(true);
+    const int blend_class = BlendClass(mode);
+    if (g_state.blend_class != blend_class) ApplyBlend(blend_class);
+}
+
+void BeginShape(GLenum primitive) {
+    UseTexturing(false);
+    if (g_state.blend_class != MODE_BLEND) ApplyBlend(MODE_BLEND);
+    glBegin(primitive);
 }
 
 }  // namespace talvek_gl

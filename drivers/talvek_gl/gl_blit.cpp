@@ -9,7 +9,6 @@
 namespace talvek_gl {
 
 void DrawTexturedQuad(const TextureImage* image, const int x[4], const int y[4], PixelRGBA color) {
-    glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, image->texture);
     SetColor(color);
     glBegin(GL_QUADS);
@@ -22,7 +21,6 @@ void DrawTexturedQuad(const TextureImage* image, const int x[4], const int y[4],
     glTexCoord2f(0.0f, image->tex_v);
     glVertex2i(x[3], y[3]);
     glEnd();
-    glDisable(GL_TEXTURE_2D);
 }
 
 namespace {
@@ -36,9 +34,8 @@ bool Drawable(TextureImage* image) { return image && EnsureTexture(image) && ima
 
 void Blit(TextureImage* image, const int x[4], const int y[4], int mode) {
     if (!Drawable(image)) return;
-    SetBlendMode(mode);
+    PrepareBlit(mode);
     DrawTexturedQuad(image, x, y, kWhite);
-    RestoreBlendMode();
 }
 
 uint8_t Saturate(int value) { return static_cast<uint8_t>(std::min(255, std::max(0, value))); }
@@ -65,7 +62,7 @@ void BlitOffsetByMask(const TextureImage* image, const int x[4], const int y[4],
 
 void BlitMasked(TextureImage* image, const int x[4], const int y[4], int mode, PixelRGBA mask, int mask_mode) {
     if (!Drawable(image)) return;
-    SetBlendMode(mode);
+    PrepareBlit(mode);
     switch (mask_mode) {
         case MASK_MULTIPLY:
             DrawTexturedQuad(image, x, y, mask);
@@ -79,7 +76,6 @@ void BlitMasked(TextureImage* image, const int x[4], const int y[4], int mode, P
         default:
             break;
     }
-    RestoreBlendMode();
 }
 
 void Corners(const TextureImage* image, int x, int y, int cx[4], int cy[4]) {

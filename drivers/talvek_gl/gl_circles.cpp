@@ -59,7 +59,7 @@ void DrawOutlinedCircle(int cx, int cy, int r, PixelRGBA color, int antialias) {
     if (color.alpha == 0 || !Visible(cx, cy, r)) return;
     const int64_t r2 = int64_t{r} * r;
     const int64_t inner2 = int64_t{r - 2} * (r - 2);
-    glBegin(GL_POINTS);
+    BeginShape(GL_POINTS);
     WalkCircle(r, [&](int64_t i, int64_t j) {
         if (antialias != 1) {
             PlotPair(cx, cy, i, j, color);
@@ -81,7 +81,7 @@ void DrawFilledCircle(int cx, int cy, int r, PixelRGBA color, int antialias) {
     if (color.alpha == 0 || !Visible(cx, cy, r)) return;
     const int64_t r2 = int64_t{r} * r;
     const int64_t edge2 = int64_t{r - 1} * (r - 1);
-    glBegin(GL_POINTS);
+    BeginShape(GL_POINTS);
     WalkCircle(r, [&](int64_t i, int64_t j) {
         for (int64_t k = j; k >= i; --k) {
             PixelRGBA shade = color;
@@ -104,7 +104,7 @@ void DrawGradientCircle(int cx, int cy, int r, const PixelRGBA colors[2], int an
     auto channel = [](uint8_t centre, uint8_t edge, float w) {
         return static_cast<uint8_t>(static_cast<int>(edge - (edge - centre) * w));
     };
-    glBegin(GL_POINTS);
+    BeginShape(GL_POINTS);
     WalkCircle(r, [&](int64_t i, int64_t j) {
         for (int64_t k = j; k >= i; --k) {
             const float m = std::min(std::sqrt(static_cast<float>(k * k + i * i)), radius);

@@ -19,7 +19,7 @@ template <typename Pixel>
 void ForEachPixel(int x, int y, int w, int h, int cx, int cy, Pixel pixel) {
     PixelBox box = {x, y, int64_t{x} + w - 1, int64_t{y} + h - 1};
     if (!ClipBox(&box)) return;
-    glBegin(GL_POINTS);
+    BeginShape(GL_POINTS);
     for (int64_t py = box.top; py <= box.bottom; ++py) {
         for (int64_t px = box.left; px <= box.right; ++px) {
             const int64_t dx = px - cx;

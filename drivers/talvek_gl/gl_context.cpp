@@ -118,7 +118,7 @@ void SetUpRendering() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glEnable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
-    RestoreBlendMode();
+    ResetRenderState();
 
     const bool smooth = g_state.filter == GL_LINEAR;
     const float size = smooth ? 2.0f : static_cast<float>(s);

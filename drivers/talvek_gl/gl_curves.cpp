@@ -21,7 +21,7 @@ void DrawBezierCurve(const int x[4], const int y[4], double step, PixelRGBA colo
     if (step > 1) step = 1;
     if (step < kSmallestBezierStep) step = kSmallestBezierStep;
 
-    glBegin(GL_POINTS);
+    BeginShape(GL_POINTS);
     SetColor(color);
     bool first = true;
     int last_x = 0;
@@ -62,7 +62,7 @@ void DrawPolygon(DriverPoint** points, int length, int invert, PixelRGBA color) 
     }
     if (!ClipBox(&box)) return;
 
-    glBegin(GL_POINTS);
+    BeginShape(GL_POINTS);
     SetColor(color);
     for (int64_t py = box.top; py <= box.bottom; ++py) {
         for (int64_t px = box.left; px <= box.right; ++px) {

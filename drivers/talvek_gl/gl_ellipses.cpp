@@ -87,7 +87,7 @@ void DrawOutlinedEllipse(int cx, int cy, int radius_x, int radius_y, PixelRGBA c
         Vertex(cx - 1 - x, cy - 1 - y);
         Vertex(cx + x, cy - 1 - y);
     };
-    glBegin(GL_POINTS);
+    BeginShape(GL_POINTS);
     SetColor(color);
     WalkEllipse(radius_x, radius_y, plot, [&plot](int64_t x, int64_t y, bool) { plot(x, y); });
     glEnd();
@@ -95,7 +95,7 @@ void DrawOutlinedEllipse(int cx, int cy, int radius_x, int radius_y, PixelRGBA c
 
 void DrawFilledEllipse(int cx, int cy, int radius_x, int radius_y, PixelRGBA color) {
     if (!Drawable(cx, cy, radius_x, radius_y, color)) return;
-    glBegin(GL_LINES);
+    BeginShape(GL_LINES);
     SetColor(color);
     WalkEllipse(
         radius_x, radius_y,

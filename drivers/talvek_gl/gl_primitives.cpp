@@ -6,7 +6,7 @@
 using namespace talvek_gl;
 
 void DrawPoint(int x, int y, PixelRGBA color) {
-    glBegin(GL_POINTS);
+    BeginShape(GL_POINTS);
     SetColor(color);
     glVertex2i(x, y);
     glEnd();
@@ -14,14 +14,14 @@ void DrawPoint(int x, int y, PixelRGBA color) {
 
 void DrawPointSeries(DriverPoint** points, int length, PixelRGBA color) {
     if (color.alpha == 0 || !points || length <= 0) return;
-    glBegin(GL_POINTS);
+    BeginShape(GL_POINTS);
     SetColor(color);
     for (int i = 0; i < length; ++i) glVertex2i(points[i]->x, points[i]->y);
     glEnd();
 }
 
 void DrawLine(const int x[2], const int y[2], PixelRGBA color) {
-    glBegin(GL_LINES);
+    BeginShape(GL_LINES);
     SetColor(color);
     glVertex2i(x[0], y[0]);
     glVertex2i(x[1], y[1]);
@@ -29,7 +29,7 @@ void DrawLine(const int x[2], const int y[2], PixelRGBA color) {
 }
 
 void DrawGradientLine(const int x[2], const int y[2], const PixelRGBA colors[2]) {
-    glBegin(GL_LINES);
+    BeginShape(GL_LINES);
     SetColor(colors[0]);
     glVertex2i(x[0], y[0]);
     SetColor(colors[1]);
@@ -46,21 +46,21 @@ void DrawLineSeries(DriverPoint** points, int length, PixelRGBA color, int type)
         case LINE_LOOP: primitive = GL_LINE_LOOP; break;
         default: return;
     }
-    glBegin(primitive);
+    BeginShape(primitive);
     SetColor(color);
     for (int i = 0; i < length; ++i) glVertex2i(points[i]->x, points[i]->y);
     glEnd();
 }
 
 void DrawTriangle(const int x[3], const int y[3], PixelRGBA color) {
-    glBegin(GL_TRIANGLES);
+    BeginShape(GL_TRIANGLES);
     SetColor(color);
     for (int i = 0; i < 3; ++i) glVertex2i(x[i], y[i]);
     glEnd();
 }
 
 void DrawGradientTriangle(const int x[3], const int y[3], const PixelRGBA colors[3]) {
-    glBegin(GL_TRIANGLES);
+    BeginShape(GL_TRIANGLES);
     for (int i = 0; i < 3; ++i) {
         SetColor(colors[i]);
         glVertex2i(x[i], y[i]);
@@ -70,7 +70,7 @@ void DrawGradientTriangle(const int x[3], const int y[3], const PixelRGBA colors
 
 void DrawRectangle(int x, int y, int width, int height, PixelRGBA color) {
     if (color.alpha == 0) return;
-    glBegin(GL_QUADS);
+    BeginShape(GL_QUADS);
     SetColor(color);
     glVertex2i(x, y);
     glVertex2i(x + width, y);
@@ -80,7 +80,7 @@ void DrawRectangle(int x, int y, int width, int height, PixelRGBA color) {
 }
 
 void DrawGradientRectangle(int x, int y, int width, int height, const PixelRGBA colors[4]) {
-    glBegin(GL_QUADS);
+    BeginShape(GL_QUADS);
     SetColor(colors[0]);
     glVertex2i(x, y);
     SetColor(colors[1]);
@@ -97,7 +97,7 @@ void DrawGradientRectangle(int x, int y, int width, int height, const PixelRGBA 
 void DrawOutlinedRectangle(int x, int y, int width, int height, int size, PixelRGBA color) {
     if (color.alpha == 0 || size <= 0 || height / 2 < 1) return;
     size = std::min(size, height / 2);
-    glBegin(GL_LINES);
+    BeginShape(GL_LINES);
     SetColor(color);
     for (int j = y; j < y + size; ++j) {
         const int r = y + height - 1 - (j - y);

@@ -49,6 +49,8 @@ struct DriverState {
     int generation = 0;  // bumped for every new rendering context
     GLint filter = GL_NEAREST;
     ClipRect clip;  // screen coordinates, width and height never negative
+    int blend_class = -1;  // the blend mode in effect (BLEND for all but ADD, SUBTRACT, MULTIPLY)
+    bool texturing = false;
 };
 
 extern DriverState g_state;
@@ -77,8 +79,15 @@ bool EnsureTexture(TextureImage* image);
 TextureImage* NewImage(int width, int height, const PixelRGBA* pixels);
 void FreeImage(TextureImage* image);
 
-void SetBlendMode(int mode);
-void RestoreBlendMode();
+// Applies BLEND and untextured drawing, forgetting what was set before (a
+// new rendering context).
+void ResetRenderState();
+// Texturing on, blending by the blit's mode.
+void PrepareBlit(int mode);
+// Texturing off, BLEND, then glBegin(primitive).
+void BeginShape(GLenum primitive);
+// Draws the image's texture onto the quadrilateral, modulated by colour, in
+// the state PrepareBlit set.
 void DrawTexturedQuad(const TextureImage* image, const int x[4], const int y[4], PixelRGBA color);
 
 // Applies the clipping rectangle to the scissor box.

@@ -69,8 +69,9 @@ void SaturatingPenSpan(u8* __restrict d, size_t n, const u8 c[4], bool subtract)
     } else {
         for (size_t p = 0; p < n; ++p)
             for (int k = 0; k < 4; ++k) {
-                const unsigned v = d[4 * p + k] + c[k];
-                d[4 * p + k] = v > 255 ? 255 : static_cast<u8>(v);
+                // Wrapped below the old value means the sum passed 255.
+                const u8 v = static_cast<u8>(d[4 * p + k] + c[k]);
+                d[4 * p + k] = v < d[4 * p + k] ? 255 : v;
             }
     }
 }

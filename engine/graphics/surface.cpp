@@ -32,6 +32,12 @@ CSurface::CSurface(int width, int height, const PixelRGBA* source) {
     if (source != nullptr && !pixels_.empty()) std::memcpy(pixels_.data(), source, pixels_.size() * sizeof(PixelRGBA));
 }
 
+CSurface CSurface::Clone() const {
+    CSurface copy(width_, height_, pixels_.data());
+    copy.blend_mode_ = blend_mode_;
+    return copy;
+}
+
 bool CSurface::operator==(const CSurface& other) const {
     return width_ == other.width_ && height_ == other.height_ &&
            (pixels_.empty() || std::memcmp(pixels_.data(), other.pixels_.data(), pixels_.size() * sizeof(PixelRGBA)) == 0);

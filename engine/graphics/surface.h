@@ -28,6 +28,11 @@ public:
     BlendMode GetBlendMode() const { return blend_mode_; }
     void SetBlendMode(BlendMode mode) { blend_mode_ = mode; }
 
+    // A copy with the same pixels and blend mode, made without throwing: it is
+    // invalid when the pixels cannot be allocated. (The copy constructor
+    // throws std::bad_alloc instead.)
+    CSurface Clone() const;
+
     // Same width, same height and identical pixel bytes.
     bool operator==(const CSurface& other) const;
     bool operator!=(const CSurface& other) const { return !(*this == other); }
@@ -119,6 +124,8 @@ public:
     // Nearest-neighbour scale; sizes below 1 change nothing.
     bool Rescale(int width, int height);
     // Turned about the centre; grow makes the surface fit the turned corners.
+    // False (and nothing changed) for a NaN or infinite angle or when the
+    // pixels cannot be allocated.
     bool Rotate(double angle, bool grow);
     // A copy of the rectangle (blend mode BLEND); parts outside this surface
     // are transparent black.

@@ -56,6 +56,30 @@ private:
     int64_t quotient_, remainder_, step_quotient_, step_remainder_;
 };
 
+// The same values from a 32.32 fixed-point step, for spans and deltas below
+// 2^16. With F = ceil(num * 2^32 / den), k * F / 2^32 exceeds num * k / den
+// by less than k / 2^32 <= den / 2^32 < 1 / den, which never reaches the next
+// integer (the fraction of num * k / den is at most 1 - 1 / den).
+class FixedStepper {
+public:
+    static bool Fits(int64_t num, int64_t den) { return den < 65536 && num < 65536 && num > -65536; }
+    FixedStepper(int64_t base, int64_t num, int64_t den, int64_t k0) : base_(base), negative_(num < 0) {
+        const uint64_t magnitude = static_cast<uint64_t>(negative_ ? -num : num);
+        step_ = ((magnitude << 32) + static_cast<uint64_t>(den) - 1) / static_cast<uint64_t>(den);
+        accumulator_ = step_ * static_cast<uint64_t>(k0);
+    }
+    int64_t Value() const {
+        const int64_t q = static_cast<int64_t>(accumulator_ >> 32);
+        return negative_ ? base_ - q : base_ + q;
+    }
+    void Next() { accumulator_ += step_; }
+
+private:
+    int64_t base_;
+    bool negative_;
+    uint64_t step_, accumulator_;
+};
+
 // One side of the quadrilateral with its texture coordinates, the end of
 // smaller y first.
 struct QuadEdge {
@@ -79,8 +103,8 @@ int64_t Lerp(int64_t a, int64_t b, int64_t k, int64_t d) {
 
 void CSurface::BlitSurface(const CSurface& source, int x, int y) {
     if (&source == this) {
-        const CSurface before(*this);
-        BlitSurface(before, x, y);
+        const CSurface before = Clone();
+        if (before.IsValid()) BlitSurface(before, x, y);
         return;
     }
     const Visible v = VisiblePart(x, y, source.width_, source.height_, width_, height_);
@@ -95,8 +119,8 @@ void CSurface::BlitMaskSurface(const CSurface& source, int x, int y, PixelRGBA m
         return;
     }
     if (&source == this) {
-        const CSurface before(*this);
-        BlitMaskSurface(before, x, y, mask, mask_mode);
+        const CSurface before = Clone();
+        if (before.IsValid()) BlitMaskSurface(before, x, y, mask, mask_mode);
         return;
     }
     const Visible v = VisiblePart(x, y, source.width_, source.height_, width_, height_);
@@ -112,8 +136,8 @@ void CSurface::QuadTransfer(const CSurface& source, const int x[4], const int y[
     // An empty source has no pixel to sample.
     if (sw <= 0 || sh <= 0 || width_ <= 0 || height_ <= 0) return;
     if (&source == this) {
-        const CSurface before(*this);
-        QuadTransfer(before, x, y, write_row);
+        const CSurface before = Clone();
+        if (before.IsValid()) QuadTransfer(before, x, y, write_row);
         return;
     }
     // Corners upper-left, upper-right, lower-right, lower-left take the source
@@ -124,7 +148,8 @@ void CSurface::QuadTransfer(const CSurface& source, const int x[4], const int y[
         MakeEdge(x[1], y[1], sw - 1, 0, x[2], y[2], sw - 1, sh - 1),
         MakeEdge(x[0], y[0], 0, 0, x[1], y[1], sw - 1, 0),
     };
-    std::vector<PixelRGBA> texel_row(static_cast<size_t>(width_));
+    constexpr int64_t kTexelRun = 256;
+    PixelRGBA texel_run[kTexelRun];
     const int64_t top = std::clamp<int64_t>(*std::min_element(y, y + 4), 0, height_ - 1);
     const int64_t bottom = std::clamp<int64_t>(*std::max_element(y, y + 4), 0, height_ - 1);
     for (int64_t py = top; py <= bottom; ++py) {
@@ -153,18 +178,30 @@ void CSurface::QuadTransfer(const CSurface& source, const int x[4], const int y[
         const int64_t start = std::clamp<int64_t>(left_x, 0, width_ - 1);
         const int64_t end = std::clamp<int64_t>(right_x, 0, width_ - 1);
         if (end <= start) continue;
-        const int64_t dx = right_x - left_x;
-        TruncStepper tu(left_u, right_u - left_u, dx, start - left_x);
-        TruncStepper tv(left_v, right_v - left_v, dx, start - left_x);
-        // The row's texels are gathered first and then written as one run.
-        const size_t count = size_t(end - start + 1);
+        const int64_t dx = right_x - left_x;  // > 0, as start < end
+        // Texels are gathered into a small buffer and written run by run.
+        const int64_t count = end - start + 1;
         const PixelRGBA* texels = source.pixels_.data();
-        for (size_t i = 0; i < count; ++i) {
-            texel_row[i] = texels[tv.Value() * sw + tu.Value()];
-            tu.Next();
-            tv.Next();
+        PixelRGBA* out = Row(int(py)) + start;
+        auto gather = [&](auto& tu, auto& tv) {
+            for (int64_t done = 0; done < count; done += kTexelRun) {
+                const int64_t n = std::min<int64_t>(kTexelRun, count - done);
+                for (int64_t i = 0; i < n; ++i) {
+                    texel_run[i] = texels[tv.Value() * sw + tu.Value()];
+                    tu.Next();
+                    tv.Next();
+                }
+                write_row(out + done, texel_run, size_t(n));
+            }
+        };
+        const int64_t k0 = start - left_x;
+        if (FixedStepper::Fits(right_u - left_u, dx) && FixedStepper::Fits(right_v - left_v, dx)) {
+            FixedStepper tu(left_u, right_u - left_u, dx, k0), tv(left_v, right_v - left_v, dx, k0);
+            gather(tu, tv);
+        } else {
+            TruncStepper tu(left_u, right_u - left_u, dx, k0), tv(left_v, right_v - left_v, dx, k0);
+            gather(tu, tv);
         }
-        write_row(Row(int(py)) + start, texel_row.data(), count);
     }
 }
 

@@ -35,16 +35,15 @@ bool CSurface::Rescale(int width, int height) {
     std::vector<PixelRGBA> pixels;
     if (!AllocatePixels(pixels, width, height, PixelRGBA{0, 0, 0, 0})) return false;
     const double scale_x = double(width) / width_, scale_y = double(height) / height_;
-    // The source column of every destination column, computed once.
-    std::vector<int64_t> columns(width);
-    for (int px = 0; px < width; ++px) columns[px] = TruncToInt64(px / scale_x);
     for (int py = 0; py < height; ++py) {
         const int64_t sy = TruncToInt64(py / scale_y);
         if (sy < 0 || sy >= height_) continue;
         PixelRGBA* out = pixels.data() + size_t(py) * width;
         const PixelRGBA* in = Row(int(sy));
-        for (int px = 0; px < width; ++px)
-            if (columns[px] >= 0 && columns[px] < width_) out[px] = in[columns[px]];
+        for (int px = 0; px < width; ++px) {
+            const int64_t sx = TruncToInt64(px / scale_x);
+            if (sx >= 0 && sx < width_) out[px] = in[sx];
+        }
     }
     Adopt(width, height, std::move(pixels));
     return true;

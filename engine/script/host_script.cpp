@@ -9,10 +9,12 @@
 #include <jsfriendapi.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "engine/platform/message_pump.h"
 #include "engine/script/binding_script.h"
@@ -31,9 +33,32 @@ constexpr size_t kStackMargin = 256 * 1024;
 
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
+// Hosts whose watchdog runs. The program may end while a game runs (the
+// window was closed): their watchdogs must stop before the engine shuts down.
+// (Never destroyed: it is used by the exit handler.)
+std::vector<ScriptHostState*>& LiveHosts() {
+    static auto* hosts = new std::vector<ScriptHostState*>();
+    return *hosts;
+}
+
+void StopWatchdog(ScriptHostState* host) {
+    if (!host->watchdog.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(host->watchdog_mutex);
+        host->watchdog_stop = true;
+    }
+    host->watchdog_wake.notify_all();
+    host->watchdog.join();
+    auto& hosts = LiveHosts();
+    hosts.erase(std::remove(hosts.begin(), hosts.end(), host), hosts.end());
+}
+
 // The engine's helper threads must stop before the process's static objects
-// go, also when the program ends inside a script (the window was closed).
-void ShutDownEngine() { JS_ShutDown(); }
+// go.
+void ShutDownEngine() {
+    while (!LiveHosts().empty()) StopWatchdog(LiveHosts().back());
+    JS_ShutDown();
+}
 
 bool InitializeEngineOnce() {
     static bool initialized = JS_Init() && std::atexit(ShutDownEngine) == 0;
@@ -161,17 +186,13 @@ ScriptHost::ScriptHost(IEngine* engine) : state_(std::make_unique<ScriptHostStat
     }
     JS_AddInterruptCallback(cx, InterruptCallback);
     state_->watchdog = std::thread(RunWatchdog, state_.get());
+    LiveHosts().push_back(state_.get());
 }
 
 ScriptHost::~ScriptHost() {
     JSContext* cx = state_->cx;
     if (cx == nullptr) return;
-    {
-        std::lock_guard<std::mutex> lock(state_->watchdog_mutex);
-        state_->watchdog_stop = true;
-    }
-    state_->watchdog_wake.notify_all();
-    state_->watchdog.join();
+    StopWatchdog(state_.get());
     // Handles still held by native code lose their script, not their memory:
     // their owners release them later.
     for (ScriptHandle* handle : state_->handles) handle->script.reset();

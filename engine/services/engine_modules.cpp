@@ -1,8 +1,10 @@
 #include "engine/services/engine_modules.h"
 
 #include "engine/graphics/font.h"
+#include "engine/graphics/font_script.h"
 #include "engine/graphics/image_file.h"
 #include "engine/graphics/window_style.h"
+#include "engine/graphics/window_style_script.h"
 #include "engine/services/log_script.h"
 
 // A module that brings script functions (RegisterScriptModule) or fills
@@ -16,4 +18,6 @@ void InstallEngineModules() {
     InstallFontHooks();
     InstallWindowStyleHooks();
     InstallImageFileHooks();
+    RegisterFontScript();
+    RegisterWindowStyleScript();
 }

@@ -1,17 +1,20 @@
 #include "engine/startup/device_hooks.h"
 
 #include "engine/devices/input.h"
+#include "engine/devices/video.h"
 
 namespace device_hooks {
 
-bool LoadVideoDriver(SDL_Window*, const std::string&, int, int, int) { return true; }
-void UnloadVideoDriver() {}
-// No driver is loaded, so there is no full-screen toggle.
-bool ToggleDisplayMode() { return false; }
-void ToggleFps() {}
-void RequestScreenshot() {}
-int GetScreenWidth() { return 0; }
-int GetScreenHeight() { return 0; }
+bool LoadVideoDriver(SDL_Window* window, const std::string& driver, int capture_mode, int capture_timer,
+                     int capture_frame_rate) {
+    return ::LoadVideoDriver(window, driver, capture_mode, capture_timer, capture_frame_rate);
+}
+void UnloadVideoDriver() { ::UnloadVideoDriver(); }
+bool ToggleDisplayMode() { return ::ToggleDisplayMode(); }
+void ToggleFps() { ::ToggleFps(); }
+void RequestScreenshot() { CaptureFlag() = 1; }
+int GetScreenWidth() { return ::GetScreenWidth(); }
+int GetScreenHeight() { return ::GetScreenHeight(); }
 
 bool OpenAudio(int, const std::string&) { return true; }
 void CloseAudio() {}

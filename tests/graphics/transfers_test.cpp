@@ -168,7 +168,9 @@ TEST(TransformBlit, MatchesTheEdgeScanOnRandomQuadrilaterals) {
     for (int round = 0; round < 400; ++round) {
         const CSurface source = Numbered(1 + random() % 7, 1 + random() % 7, round % 2 ? 255 : 150);
         int x[4], y[4];
-        const int spread = round % 4 == 0 ? 400 : 30;  // some quadrilaterals far larger than the surface
+        // Some quadrilaterals far larger than the surface, some with spans
+        // beyond 2^16 pixels.
+        const int spread = round % 7 == 0 ? 400000 : round % 4 == 0 ? 400 : 30;
         for (int i = 0; i < 4; ++i) x[i] = int(random() % spread) - spread / 4, y[i] = int(random() % spread) - spread / 4;
         if (round % 5 == 0) x[1] = x[0], y[1] = y[0];  // degenerate corners and ties
         CSurface d = MakeSurface(24, 20, kBackground, round % 3 ? BLEND : REPLACE), expected = d;

@@ -99,6 +99,9 @@ std::vector<GameCase> Cases() {
     };
 }
 
+// Test names show the case's name, not its bytes.
+void PrintTo(const GameCase& test, std::ostream* out) { *out << test.name; }
+
 class GameRunsTest : public ::testing::TestWithParam<GameCase> {};
 
 TEST_P(GameRunsTest, RunsAsExpected) {

@@ -70,5 +70,30 @@ TEST_F(DeviceTest, ImagesSurviveFullScreenToggle) {
     Driver().DestroyImage(third);
 }
 
+// A resolution switch closes the driver and makes a new rendering context.
+// The program destroys its images before switching; one that outlives the
+// switch anyway is drawn from its pixels again, and destroying it must not
+// delete the texture a new image got under the same name.
+TEST_F(DeviceTest, ResolutionSwitchStartsAFreshContext) {
+    const std::vector<PixelRGBA> red(4, kRed);
+    const std::vector<PixelRGBA> green(4, kGreen);
+    DriverImage old_image = Driver().CreateImage(2, 2, red.data());
+    Driver().SetClippingRectangle(1, 1, 5, 5);
+
+    ASSERT_TRUE(SwitchResolution(80, 60));
+    EXPECT_EQ(Clip(), (std::array<int, 4>{0, 0, 80, 60}));
+    DriverImage new_image = Driver().CreateImage(2, 2, green.data());
+    Driver().DestroyImage(old_image);
+    Driver().FlipScreen();
+    Driver().BlitImage(new_image, 70, 50, BLEND);
+    EXPECT_EQ(Pack(ScreenPixel(71, 51)), Pack(kGreen));
+    Driver().DestroyImage(new_image);
+
+    ASSERT_TRUE(SwitchResolution(64, 48));
+    Driver().FlipScreen();
+    Driver().DrawPoint(63, 47, kRed);
+    EXPECT_EQ(LitPixels(), (PixelSet{{63, 47}}));
+}
+
 }  // namespace
 }  // namespace talvek_test

@@ -1,0 +1,104 @@
+#include "engine/graphics/window_style_script.h"
+
+#include <new>
+
+#include "engine/graphics/window_style.h"
+#include "engine/script/binding_script.h"
+#include "engine/services/engine_interface.h"
+#include "engine/storage/default_file_system.h"
+#include "engine/storage/resource_path.h"
+
+namespace {
+
+// An owned style goes back to the engine services with the object; the
+// per-run system style stays theirs.
+struct WindowStyleRecord : ScriptRecord {
+    WindowStyleRecord(IEngine* owner, CWindowStyle* held, bool owned)
+        : ScriptRecord(kKindWindowStyle), engine(owner), style(held), owns(owned) {}
+    ~WindowStyleRecord() override {
+        if (owns) engine->DestroyWindowStyleObject(style);
+    }
+
+    IEngine* engine;
+    CWindowStyle* style;
+    bool owns;
+    PixelRGBA mask = {255, 255, 255, 255};
+};
+
+const ScriptClass& WindowStyleClass();
+
+bool ReturnWindowStyle(ScriptCall& call, CWindowStyle* style, bool owns) {
+    JSObject* object = WindowStyleClass().New(call.cx, new WindowStyleRecord(call.host.engine, style, owns));
+    return object != nullptr && call.ReturnObject(object);
+}
+
+bool WindowStyleDrawWindow(ScriptCall& call) {
+    if (!call.host.frame.ShouldRender()) return call.Done();
+    int x, y, w, h;
+    if (!call.Int(0, &x) || !call.Int(1, &y) || !call.Int(2, &w) || !call.Int(3, &h)) return false;
+    const WindowStyleRecord& self = call.Self<WindowStyleRecord>();
+    // Opaque white leaves every pixel as it is: drawn unmasked.
+    const bool masked = PackPixel(self.mask) != 0xFFFFFFFFu;
+    self.style->DrawWindow(x, y, w, h, masked ? &self.mask : nullptr);
+    return call.Done();
+}
+
+bool WindowStyleGetBorder(ScriptCall& call) {
+    int edge;
+    if (!call.Int(0, &edge)) return false;
+    return call.ReturnInt(call.Self<WindowStyleRecord>().style->GetBorder(edge));
+}
+
+bool WindowStyleClone(ScriptCall& call) {
+    CWindowStyle* copy = new (std::nothrow) CWindowStyle;
+    if (copy == nullptr || !copy->CopyFrom(*call.Self<WindowStyleRecord>().style)) {
+        delete copy;
+        return call.ReturnNull();
+    }
+    return ReturnWindowStyle(call, copy, true);
+}
+
+// Writes the version 2 layout under windowstyles/.
+bool WindowStyleSave(ScriptCall& call) {
+    std::string filename;
+    if (!call.String(0, &filename)) return false;
+    if (!IsValidPath(filename, false)) return call.Fail("Invalid path: '%s'", filename.c_str());
+    return call.ReturnBool(
+        call.Self<WindowStyleRecord>().style->Save(GetHostFileSystem(), "windowstyles/" + filename));
+}
+
+const ScriptMethod kWindowStyleMethods[] = {
+    {"drawWindow", "vqWindowStyleDrawWindow", 4, WindowStyleDrawWindow},
+    {"getBorder", "vqWindowStyleGetBorder", 1, WindowStyleGetBorder},
+    {"clone", "vqWindowStyleClone", 0, WindowStyleClone},
+    {"save", "vqWindowStyleSave", 1, WindowStyleSave},
+};
+
+const ScriptClass kWindowStyleClass("windowstyle", kKindWindowStyle, kWindowStyleMethods, "WindowStyle",
+                                    "Invalid windowstyle object");
+const ScriptClass& WindowStyleClass() { return kWindowStyleClass; }
+
+bool GetSystemWindowStyle(ScriptCall& call) {
+    CWindowStyle* style = call.host.engine->GetSystemWindowStyleObject();
+    return style != nullptr ? ReturnWindowStyle(call, style, false) : call.ReturnNull();
+}
+
+bool LoadWindowStyle(ScriptCall& call) {
+    std::string filename;
+    if (!call.String(0, &filename)) return false;
+    if (!IsValidPath(filename, false)) return call.Fail("Invalid filename: '%s'", filename.c_str());
+    CWindowStyle* style = call.host.engine->LoadWindowStyleFile(filename);
+    if (style == nullptr) return call.Fail("Could not load windowstyle '%s'", filename.c_str());
+    return ReturnWindowStyle(call, style, true);
+}
+
+const ScriptFunction kFunctions[] = {
+    {"GetSystemWindowStyle", 0, GetSystemWindowStyle},
+    {"LoadWindowStyle", 1, LoadWindowStyle},
+};
+
+const ScriptModule kWindowStyleModule(kFunctions);
+
+}  // namespace
+
+void RegisterWindowStyleScript() { RegisterScriptModule(&kWindowStyleModule); }

@@ -1,0 +1,5 @@
+// The window style object ("windowstyle") of the script interface,
+// LoadWindowStyle and GetSystemWindowStyle.
+#pragma once
+
+void RegisterWindowStyleScript();
