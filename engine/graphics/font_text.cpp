@@ -3,7 +3,6 @@
 // blits of the character images; drawing into a surface uses its masked
 // transfers. The mask multiplies each character pixel.
 #include <algorithm>
-#include <cmath>
 
 #include "engine/devices/video.h"
 #include "engine/graphics/font.h"
@@ -68,7 +67,7 @@ struct LineList {
         word.clear();
     }
     // With a separator the pending word starts the new line; without one the
-    // line starts empty and a broken word has already been placed.
+    // line starts empty and the pending word, if any, stays pending.
     void NewLine(const char* separator) {
         if (separator != nullptr) {
             lines.push_back(word + separator);

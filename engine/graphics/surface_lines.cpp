@@ -143,7 +143,29 @@ void CSurface::LineSeries(const DriverPoint* points, int count, PixelRGBA color,
         const int64_t t = std::max(std::llabs(dx), std::llabs(dy)), o = std::min(std::llabs(dx), std::llabs(dy));
         const int64_t n = include_end ? t + 1 : t;
         int64_t x = p.x, y = p.y, error = t / 2;
-        for (int64_t k = 0; k < n; ++k) {
+        // A start far outside is skipped in one jump to the first step whose
+        // major coordinate reaches the surface. After k steps the error has
+        // been lowered by k·o and raised by t once per minor step m, staying
+        // in [0, t): so m = ceil((k·o - t / 2) / t).
+        const int64_t major = x_major ? x : y, major_step = x_major ? sx : sy;
+        const int64_t major_last = x_major ? right : bottom;
+        int64_t skip = 0;
+        if (major_step > 0 && major < 0) skip = -major;
+        if (major_step < 0 && major > major_last) skip = major - major_last;
+        if (skip >= n) return;
+        if (skip > 0) {
+            const __int128 lowered = static_cast<__int128>(skip) * o - error;
+            const int64_t minor_steps = static_cast<int64_t>((lowered + t - 1) / t);
+            error = static_cast<int64_t>(static_cast<__int128>(minor_steps) * t - lowered);
+            if (x_major) {
+                x += skip * sx;
+                y += minor_steps * sy;
+            } else {
+                y += skip * sy;
+                x += minor_steps * sx;
+            }
+        }
+        for (int64_t k = skip; k < n; ++k) {
             Plot(x, y, color);
             error -= o;
             if (error < 0) {

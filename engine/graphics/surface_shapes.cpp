@@ -51,6 +51,12 @@ struct EdgeColors {
     PixelRGBA upper_left, lower_left, upper_right, lower_right;
 };
 
+// (a * b + add) / d truncating toward zero; vertices far off the surface
+// make a * b exceed 64 bits.
+int64_t MulDiv(int64_t a, int64_t b, int64_t d, int64_t add = 0) {
+    return static_cast<int64_t>((static_cast<__int128>(a) * b + add) / d);
+}
+
 // Fills a triangle by its two halves, which share row M.y (written twice).
 // span(y, left, right, i, n) is called for every row in the surface with the
 // unclipped span ends and the row's position i of n along the half.
@@ -63,7 +69,7 @@ void ScanTriangle(const Vertex& T, const Vertex& M, const Vertex& B, int height,
         const int64_t last = std::min<int64_t>(M.y, height - 1);
         for (int64_t y = std::max<int64_t>(T.y, 0); y <= last; ++y) {
             const int64_t k = y - T.y;
-            span(y, T.x + L * k / d, T.x - 1 + (R * k + d - 1) / d, true, v, k, d);
+            span(y, T.x + MulDiv(L, k, d), T.x - 1 + MulDiv(R, k, d, d - 1), true, v, k, d);
         }
     }
     if (M.y != B.y) {
@@ -72,7 +78,7 @@ void ScanTriangle(const Vertex& T, const Vertex& M, const Vertex& B, int height,
         const int64_t last = std::min<int64_t>(B.y, height - 1);
         for (int64_t y = std::max<int64_t>(M.y, 0); y <= last; ++y) {
             const int64_t k = B.y - y;
-            span(y, B.x + L * k / d, B.x - 1 + (R * k + d - 1) / d, false, v, y - M.y, d);
+            span(y, B.x + MulDiv(L, k, d), B.x - 1 + MulDiv(R, k, d, d - 1), false, v, y - M.y, d);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
+#include <js/Proxy.h>
 #include <js/friend/ErrorMessages.h>
 #include <jsfriendapi.h>
 
@@ -142,6 +143,13 @@ void TraceRecord(JSTracer* tracer, JSObject* object) {
 const JSClassOps kRecordClassOps = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, FinalizeRecord, nullptr, nullptr, TraceRecord,
 };
+
+// The ScriptClass object behind a record proxy; any other object as it is.
+JSObject* UnwrapRecordProxy(JSObject* object) {
+    if (object != nullptr && js::IsProxy(object) && js::GetProxyHandler(object)->family() == &kScriptRecordProxyFamily)
+        return js::GetProxyTargetObject(object);
+    return object;
+}
 
 std::vector<const ScriptModule*>& RegisteredModules() {
     static std::vector<const ScriptModule*> modules;
@@ -544,18 +552,23 @@ JSObject* ScriptClass::New(JSContext* cx, ScriptRecord* record) const {
 }
 
 ScriptRecord* ScriptClass::RecordOf(JSObject* object) const {
+    object = UnwrapRecordProxy(object);
     if (JS::GetClass(object) != &js_class_) return nullptr;
     ScriptRecord* record = GetScriptRecord(object);
     return record != nullptr && record->tag == tag_ ? record : nullptr;
 }
 
+const char kScriptRecordProxyFamily = 0;
+
 ScriptRecord* GetScriptRecord(JSObject* object) {
+    object = UnwrapRecordProxy(object);
     if (object == nullptr || JS::GetClass(object)->cOps != &kRecordClassOps) return nullptr;
     JS::Value slot = JS::GetReservedSlot(object, 0);
     return slot.isUndefined() ? nullptr : static_cast<ScriptRecord*>(slot.toPrivate());
 }
 
 void ReleaseScriptRecord(JSObject* object) {
+    object = UnwrapRecordProxy(object);
     ScriptRecord* record = GetScriptRecord(object);
     if (record == nullptr) return;
     JS::SetReservedSlot(object, 0, JS::UndefinedValue());

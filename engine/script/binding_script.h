@@ -275,6 +275,12 @@ private:
     const char* invalid_message_;
 };
 
+// Kinds whose objects intercept property access (the indices of byte arrays)
+// are proxies over an object of their ScriptClass. A proxy handler of this
+// family stands for its target wherever a record is looked up, so methods,
+// converters and ReleaseScriptRecord work on such proxies unchanged.
+extern const char kScriptRecordProxyFamily;
+
 // The record of any object made by a ScriptClass, else nullptr.
 ScriptRecord* GetScriptRecord(JSObject* object);
 // Frees the record now and leaves the object without one, so that later

@@ -6,6 +6,8 @@
 #include "engine/graphics/window_style.h"
 #include "engine/graphics/window_style_script.h"
 #include "engine/services/log_script.h"
+#include "engine/script/data_script.h"
+#include "engine/devices/input_script.h"
 
 // A module that brings script functions (RegisterScriptModule) or fills
 // resource hooks (GetResourceHooks) adds its Install call here, and its
@@ -15,6 +17,8 @@ void InstallEngineModules() {
     if (installed) return;
     installed = true;
     RegisterLogScript();
+    RegisterDataScripts();
+    RegisterInputScript();
     InstallFontHooks();
     InstallWindowStyleHooks();
     InstallImageFileHooks();

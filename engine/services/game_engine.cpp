@@ -61,6 +61,9 @@ std::string CGameEngine::RunGame() {
 
     ConfigFile manifest;
     if (!manifest.Load(file_system_, "game.gdf")) {
+        // The driver draws nothing before it has a screen: a first game
+        // without a manifest gets the default size for its error screen.
+        if (GetScreenWidth() == 0 || GetScreenHeight() == 0) SwitchResolution(320, 240);
         CreateSystemObjects();
         ShowErrorScreen("Unable to load game.gdf", system_font_);
         DestroySystemObjects();

@@ -2,6 +2,7 @@
 
 #include "engine/devices/input.h"
 #include "engine/devices/video.h"
+#include "engine/devices/video.h"
 
 namespace device_hooks {
 

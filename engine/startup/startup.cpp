@@ -1,6 +1,7 @@
 #include "engine/startup/startup.h"
 
 #include "engine/devices/key_codes.h"
+#include "engine/devices/video.h"
 #include "engine/platform/directories.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/message_pump.h"
@@ -82,8 +83,7 @@ void HandPlayerKeysToInput(const EngineConfig& config) {
 SDL_Window* CreateMainWindow() {
     // Set before the window exists, so that the video driver can create its
     // OpenGL context on it.
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    PrepareVideoWindowAttributes();
     SDL_Window* window = SDL_CreateWindow("Talvek v1.6", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                           kInitialWidth, kInitialHeight, SDL_WINDOW_OPENGL);
     if (window == nullptr) {

@@ -1,4 +1,7 @@
 // Lines, gradient lines, line series and Bézier curves, pixel by pixel.
+#include <cstdlib>
+#include <random>
+
 #include "tests/graphics/surface_test_util.h"
 
 namespace {
@@ -100,6 +103,40 @@ TEST(LineSeries, StopsOnceTheWalkHasLeftTheSurface) {
     const DriverPoint far[] = {{0, 1}, {1000000000, 1}};
     s.LineSeries(far, 2, kTally, LINE_MULTIPLE);
     EXPECT_EQ(Counts(s, 50), (Rows{"00000", "11111", "00000"}));
+}
+
+// The integer walk of one segment plotted literally, every step.
+void ReferenceSegment(CSurface& s, DriverPoint p, DriverPoint q, bool include_end, PixelRGBA c) {
+    const long long dx = q.x - p.x, dy = q.y - p.y;
+    const long long sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
+    const bool x_major = std::llabs(dx) >= std::llabs(dy);
+    const long long t = std::max(std::llabs(dx), std::llabs(dy)), o = std::min(std::llabs(dx), std::llabs(dy));
+    long long x = p.x, y = p.y, error = t / 2;
+    for (long long k = 0; k < (include_end ? t + 1 : t); ++k) {
+        if (x >= 0 && y >= 0 && x < s.GetWidth() && y < s.GetHeight()) s.SetPixel(int(x), int(y), c);
+        error -= o;
+        if (error < 0) {
+            error += t;
+            if (x_major) y += sy; else x += sx;
+        }
+        if (x_major) x += sx; else y += sy;
+    }
+}
+
+TEST(LineSeries, FarStartsJumpToTheSamePixels) {
+    std::mt19937 random(17);
+    for (int round = 0; round < 500; ++round) {
+        auto coordinate = [&](int far) { return int(random() % (2 * far + 1)) - far + 6; };
+        const int far = round % 2 ? 100000 : 40;
+        const DriverPoint p{coordinate(far), coordinate(far)}, q{coordinate(12), coordinate(12)};
+        const bool strip = round % 3 == 0;
+        const DriverPoint points[2] = {p, q};
+        CSurface s = MakeSurface(13, 11, MakePixel(0, 0, 0, 0), ADD), expected = s;
+        s.LineSeries(points, 2, kTally, strip ? LINE_STRIP : LINE_MULTIPLE);
+        if (!(std::max(p.x, q.x) < 0 || std::min(p.x, q.x) > 12 || std::max(p.y, q.y) < 0 || std::min(p.y, q.y) > 10))
+            ReferenceSegment(expected, p, q, !strip, kTally);
+        ASSERT_EQ(Counts(s, 50), Counts(expected, 50)) << p.x << "," << p.y << " to " << q.x << "," << q.y;
+    }
 }
 
 struct CurveCase {

@@ -90,6 +90,11 @@ std::vector<GameCase> Cases() {
           "Script error in 'scripts/main.js', line: 3\n\nSetFrameRate - Argument 0, invalid integer...\n\"[object Object]\"\n"}},
         {"LongLoopsStayResponsive", {"long_loop"}, {"-game", "long_loop"}, "3000 close\n", {}, {kHeading},
          {{"long_loop", {"finished: 2500000"}, true}}},
+        // Runs that end on the error screen without a script error.
+        {"MissingManifest", {"no_manifest"}, {"-game", "no_manifest"}, KeysThenClose(6000),
+         {"Game: \"no_manifest\""}, {kHeading}},
+        {"NoScriptSet", {"no_script"}, {"-game", "no_script"}, KeysThenClose(6000), {"Game: \"no_script\""},
+         {kHeading}},
         {"ErrorScreenIgnoresEarlyKeys", {"error_after_hand_over", "failing_game"}, {"-game", "error_after_hand_over"},
          "100 press KEY_ENTER\n600 press KEY_ENTER\n900 press KEY_ENTER\n3500 close\n", {"failing_game stopped\n"}, {},
          {{"error_after_hand_over", {"started"}, true}}},

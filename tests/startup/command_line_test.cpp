@@ -159,7 +159,7 @@ TEST(CommandLineTest, FedWindowEventsTakeTheWindowProcedurePath) {
     const Case cases[] = {
         {"0 close\n", false},
         {"0 down KEY_ALT\n0 press KEY_F4\n", false},
-        {"0 press KEY_F10\n", false},  // no driver, so no full-screen toggle
+        {"0 press KEY_F10\n", true},  // the driver switches to full screen; the game goes on
         {"0 press KEY_F4\n0 press KEY_F11\n0 press KEY_F12\n0 mouse 5 5\n0 wheel 120\n", true},
     };
     for (const Case& test : cases) {

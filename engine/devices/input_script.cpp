@@ -1,0 +1,141 @@
+// The keyboard, mouse and joystick functions of the script interface. Key
+// and mouse queries pump window messages first, or take a full refresh
+// (messages, lock states, key snapshot, joysticks), as each function needs.
+
+#include "engine/devices/input_script.h"
+
+#include "engine/devices/input.h"
+#include "engine/platform/message_pump.h"
+#include "engine/script/binding_script.h"
+
+namespace {
+
+bool AreKeysLeft(ScriptCall& call) {
+    PumpMessages();
+    return call.ReturnBool(::AreKeysLeft());
+}
+
+bool GetKey(ScriptCall& call) { return call.ReturnInt(WaitForKey()); }
+
+bool GetToggleState(ScriptCall& call) {
+    int key = 0;
+    if (!call.Int(0, &key)) return false;
+    RefreshInput();
+    return call.ReturnBool(::GetToggleState(key));
+}
+
+bool IsKeyPressed(ScriptCall& call) {
+    int key = 0;
+    if (!call.Int(0, &key)) return false;
+    RefreshInput();
+    return call.ReturnBool(::IsKeyPressed(key));
+}
+
+bool IsAnyKeyPressed(ScriptCall& call) {
+    RefreshInput();
+    return call.ReturnBool(::IsAnyKeyPressed());
+}
+
+bool GetKeyString(ScriptCall& call) {
+    int key = 0;
+    bool shift = false;
+    if (!call.Int(0, &key) || !call.Bool(1, &shift)) return false;
+    return call.ReturnString(::GetKeyString(key, shift));
+}
+
+bool GetPlayerKey(ScriptCall& call) {
+    int player = 0, key = 0;
+    if (!call.Int(0, &player) || !call.Int(1, &key)) return false;
+    const PlayerKeys* keys = GetPlayerKeys(player);
+    if (keys == nullptr) return call.Fail("GetPlayerKey() failed: Invalid player");
+    if (key < PLAYER_KEY_MENU || key > PLAYER_KEY_Y) return call.Fail("GetPlayerKey() failed: Invalid key");
+    return call.ReturnInt(keys->Get(key));
+}
+
+bool SetMousePosition(ScriptCall& call) {
+    int x = 0, y = 0;
+    if (!call.Int(0, &x) || !call.Int(1, &y)) return false;
+    ::SetMousePosition(x, y);
+    return call.Done();
+}
+
+bool GetMouseX(ScriptCall& call) {
+    PumpMessages();
+    return call.ReturnInt(::GetMouseX());
+}
+
+bool GetMouseY(ScriptCall& call) {
+    PumpMessages();
+    return call.ReturnInt(::GetMouseY());
+}
+
+// The number 1 or 0, as games have always compared it.
+bool IsMouseButtonPressed(ScriptCall& call) {
+    int button = 0;
+    if (!call.Int(0, &button)) return false;
+    if (button < MOUSE_LEFT || button > MOUSE_RIGHT) return call.Fail("Invalid mouse button");
+    return call.ReturnInt(::IsMouseButtonPressed(button) ? 1 : 0);
+}
+
+bool GetMouseWheelEvent(ScriptCall& call) { return call.ReturnInt(WaitForMouseWheelEvent()); }
+
+bool GetNumMouseWheelEvents(ScriptCall& call) {
+    PumpMessages();
+    return call.ReturnInt(::GetNumMouseWheelEvents());
+}
+
+bool GetNumJoysticks(ScriptCall& call) { return call.ReturnInt(::GetNumJoysticks()); }
+
+bool GetNumJoystickAxes(ScriptCall& call) {
+    int joystick = 0;
+    if (!call.Int(0, &joystick)) return false;
+    return call.ReturnInt(::GetNumJoystickAxes(joystick));
+}
+
+bool GetJoystickAxis(ScriptCall& call) {
+    int joystick = 0, axis = 0;
+    if (!call.Int(0, &joystick) || !call.Int(1, &axis)) return false;
+    RefreshInput();
+    return call.ReturnNumber(::GetJoystickAxis(joystick, axis));
+}
+
+bool GetNumJoystickButtons(ScriptCall& call) {
+    int joystick = 0;
+    if (!call.Int(0, &joystick)) return false;
+    RefreshInput();
+    return call.ReturnInt(::GetNumJoystickButtons(joystick));
+}
+
+bool IsJoystickButtonPressed(ScriptCall& call) {
+    int joystick = 0, button = 0;
+    if (!call.Int(0, &joystick) || !call.Int(1, &button)) return false;
+    RefreshInput();
+    return call.ReturnBool(::IsJoystickButtonPressed(joystick, button));
+}
+
+const ScriptFunction kFunctions[] = {
+    {"AreKeysLeft", 0, AreKeysLeft},
+    {"GetKey", 0, GetKey},
+    {"GetToggleState", 1, GetToggleState},
+    {"IsKeyPressed", 1, IsKeyPressed},
+    {"IsAnyKeyPressed", 0, IsAnyKeyPressed},
+    {"GetKeyString", 2, GetKeyString},
+    {"GetPlayerKey", 2, GetPlayerKey},
+    {"SetMousePosition", 2, SetMousePosition},
+    {"GetMouseX", 0, GetMouseX},
+    {"GetMouseY", 0, GetMouseY},
+    {"IsMouseButtonPressed", 1, IsMouseButtonPressed},
+    {"GetMouseWheelEvent", 0, GetMouseWheelEvent},
+    {"GetNumMouseWheelEvents", 0, GetNumMouseWheelEvents},
+    {"GetNumJoysticks", 0, GetNumJoysticks},
+    {"GetNumJoystickAxes", 1, GetNumJoystickAxes},
+    {"GetJoystickAxis", 2, GetJoystickAxis},
+    {"GetNumJoystickButtons", 1, GetNumJoystickButtons},
+    {"IsJoystickButtonPressed", 2, IsJoystickButtonPressed},
+};
+
+const ScriptModule kInputModule(kFunctions);
+
+}  // namespace
+
+void RegisterInputScript() { RegisterScriptModule(&kInputModule); }

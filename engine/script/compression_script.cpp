@@ -1,0 +1,92 @@
+// zlib compression of byte arrays (DeflateByteArray, InflateByteArray) and
+// of files in a game's "other" folder (DeflateFile, InflateFile).
+
+#include <js/GCAPI.h>
+
+#include <memory>
+
+#include "engine/script/byte_array_script.h"
+#include "engine/script/binding_script.h"
+#include "engine/script/data_script.h"
+#include "engine/services/engine_interface.h"
+#include "engine/storage/compression.h"
+#include "engine/storage/file_system.h"
+
+namespace {
+
+// Optional integer argument index, or fallback when it was not passed.
+bool OptionalInt(ScriptCall& call, unsigned index, int fallback, int* out) {
+    *out = fallback;
+    return call.Count() <= index || call.Int(index, out);
+}
+
+// A failed allocation is the one failure with a message; zlib failures and
+// too small maximum sizes give null.
+bool ReturnCompressed(ScriptCall& call, ByteArray* result, const std::string& error) {
+    if (result == nullptr && !error.empty()) return call.FailText(error);
+    return ReturnByteArray(call, result);
+}
+
+bool DeflateByteArray(ScriptCall& call) {
+    ByteArray* input = nullptr;
+    int level = 0, max_size = 0;
+    if (!ArgByteArray(call, 0, &input) || !OptionalInt(call, 1, kDefaultCompressionLevel, &level) ||
+        !OptionalInt(call, 2, 0, &max_size))
+        return false;
+    std::string error;
+    ByteArray* output = DeflateBytes(*input, ClampCompressionLevel(level), max_size, &error);
+    return ReturnCompressed(call, output, error);
+}
+
+bool InflateByteArray(ScriptCall& call) {
+    ByteArray* input = nullptr;
+    int max_size = 0;
+    if (!ArgByteArray(call, 0, &input) || !OptionalInt(call, 1, 0, &max_size)) return false;
+    std::string error;
+    ByteArray* output = InflateBytes(*input, max_size, &error);
+    return ReturnCompressed(call, output, error);
+}
+
+// Proves that a raw game file of that name can be written, as the file
+// compression asks before it streams.
+CreateRawGameFile RawFileCreator(IEngine* engine) {
+    return [engine](const std::string& name) {
+        std::unique_ptr<IFile> file(engine->OpenRawGameFile(name, true));
+        return file != nullptr;
+    };
+}
+
+bool ReturnFileResult(ScriptCall& call, const GameFileResult& result) {
+    if (result.failed) return call.FailText(result.error);
+    JS_MaybeGC(call.cx);
+    return call.ReturnInt(result.code);
+}
+
+bool DeflateFile(ScriptCall& call) {
+    std::string source, destination;
+    int level = 0;
+    if (!call.String(0, &source) || !call.String(1, &destination) ||
+        !OptionalInt(call, 2, kDefaultCompressionLevel, &level))
+        return false;
+    return ReturnFileResult(call, DeflateGameFile(source, destination, ClampCompressionLevel(level),
+                                                  RawFileCreator(call.host.engine)));
+}
+
+bool InflateFile(ScriptCall& call) {
+    std::string source, destination;
+    if (!call.String(0, &source) || !call.String(1, &destination)) return false;
+    return ReturnFileResult(call, InflateGameFile(source, destination, RawFileCreator(call.host.engine)));
+}
+
+const ScriptFunction kFunctions[] = {
+    {"DeflateByteArray", 1, DeflateByteArray},
+    {"InflateByteArray", 1, InflateByteArray},
+    {"DeflateFile", 2, DeflateFile},
+    {"InflateFile", 2, InflateFile},
+};
+
+const ScriptModule kCompressionModule(kFunctions);
+
+}  // namespace
+
+void RegisterCompressionScript() { RegisterScriptModule(&kCompressionModule); }

@@ -1,0 +1,1 @@
+// The folder has no game.gdf.
