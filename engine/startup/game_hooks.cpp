@@ -1,5 +1,7 @@
 #include "engine/startup/game_hooks.h"
 
+#include "engine/services/game_engine.h"
+#include "engine/startup/game_list.h"
 #include "engine/storage/default_file_system.h"
 
 #include <unistd.h>
@@ -10,23 +12,10 @@ namespace game_hooks {
 
 namespace {
 
-std::string WorkingDirectory() {
-    char buffer[4096];
-    return getcwd(buffer, sizeof(buffer)) != nullptr ? buffer : "";
-}
-
-// Stands in for the engine-services object: says where the game would run.
-class AnnouncedGameRun : public GameRun {
-public:
-    std::string RunGame() override {
-        std::printf("Would run the game in '%s'\n", WorkingDirectory().c_str());
-        return "";
-    }
-    bool RestartRequested() const override { return false; }
-};
-
-std::unique_ptr<GameRun> CreateAnnouncedGameRun(IFileSystem&, const std::string&, const std::string&) {
-    return std::make_unique<AnnouncedGameRun>();
+// A game run is the engine-services object of the game folder or package.
+std::unique_ptr<GameRun> CreateEngineGameRun(IFileSystem& file_system, const std::string& system_scripts_directory,
+                                             const std::string& parameters) {
+    return std::make_unique<CGameEngine>(file_system, system_scripts_directory, parameters, GetGameList());
 }
 
 // Stands in for a package archive that could be read: it holds no files yet.
@@ -36,12 +25,12 @@ public:
     const char* GetKind() const override { return "package"; }
 };
 
-GameRunFactory g_factory = CreateAnnouncedGameRun;
+GameRunFactory g_factory = CreateEngineGameRun;
 
 }  // namespace
 
 void SetGameRunFactory(GameRunFactory factory) {
-    g_factory = factory != nullptr ? factory : CreateAnnouncedGameRun;
+    g_factory = factory != nullptr ? factory : CreateEngineGameRun;
 }
 
 std::unique_ptr<GameRun> CreateGameRun(IFileSystem& file_system,

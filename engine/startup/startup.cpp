@@ -1,5 +1,7 @@
 #include "engine/startup/startup.h"
 
+#include <cstring>
+
 #include "engine/devices/key_codes.h"
 #include "engine/devices/video.h"
 #include "engine/platform/directories.h"
@@ -32,6 +34,10 @@ constexpr int kStartupFailed = 1;
 
 constexpr int kInitialWidth = 320;
 constexpr int kInitialHeight = 240;
+// The offscreen back-end keeps the drawing surface at the size the window was
+// created with, so headless runs start big enough for any game screen.
+constexpr int kOffscreenWidth = 1280;
+constexpr int kOffscreenHeight = 960;
 
 // Networking, audio, video: the order every way of ending the program uses.
 void ShutDownDevices() {
@@ -84,14 +90,18 @@ SDL_Window* CreateMainWindow() {
     // Set before the window exists, so that the video driver can create its
     // OpenGL context on it.
     PrepareVideoWindowAttributes();
+    const char* backend = SDL_GetCurrentVideoDriver();
+    const bool offscreen = backend != nullptr && std::strcmp(backend, "offscreen") == 0;
+    const int width = offscreen ? kOffscreenWidth : kInitialWidth;
+    const int height = offscreen ? kOffscreenHeight : kInitialHeight;
     SDL_Window* window = SDL_CreateWindow("Talvek v1.6", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          kInitialWidth, kInitialHeight, SDL_WINDOW_OPENGL);
+                                          width, height, SDL_WINDOW_OPENGL);
     if (window == nullptr) {
         // Some SDL video back-ends (dummy) have no OpenGL; the window still
         // serves events, and the driver reports that it cannot draw.
         std::fprintf(stderr, "OpenGL window not available (%s)\n", SDL_GetError());
         window = SDL_CreateWindow("Talvek v1.6", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                  kInitialWidth, kInitialHeight, 0);
+                                  width, height, 0);
     }
     return window;
 }
