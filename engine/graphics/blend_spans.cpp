@@ -3,18 +3,21 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/graphics/vector_clones.h"
+#include "engine/graphics/wide_kernels.h"
 
 namespace {
 
 using u8 = uint8_t;
 using u16 = uint16_t;
 
-// Div255 in 16 bits: x + 1 + (x >> 8) stays below 65536 for x <= 255 * 255.
-inline u8 Div255x16(u16 x) { return static_cast<u8>(static_cast<u16>(x + 1 + (x >> 8)) >> 8); }
+// Div255 on a 16-bit lane: the high half of (x + 1) * 257, which the compiler
+// turns into one unsigned high multiply per vector (x + 1 <= 65026 fits).
+inline u8 Div255x16(u16 x) {
+    return static_cast<u8>((static_cast<uint32_t>(static_cast<u16>(x + 1)) * 257u) >> 16);
+}
 
 // BLEND transfer of n whole pixels: every channel weighted by the source alpha.
-inline __attribute__((always_inline)) void BlendPixels(u8* __restrict d, const u8* __restrict s, size_t n) {
+TALVEK_ALWAYS_INLINE void BlendPixels(u8* __restrict d, const u8* __restrict s, size_t n) {
     for (size_t p = 0; p < n; ++p) {
         const u16 a = s[4 * p + 3];
         const u16 ia = static_cast<u16>(255 - a);
@@ -26,8 +29,7 @@ inline __attribute__((always_inline)) void BlendPixels(u8* __restrict d, const u
 // Runs of fully opaque source pixels are copied and fully transparent ones
 // skipped, one block at a time; both give what the arithmetic gives
 // (alpha 255 yields c, alpha 0 yields d).
-TALVEK_VECTOR_CLONES
-void BlendTransferSpan(u8* __restrict d, const u8* __restrict s, size_t n) {
+TALVEK_ALWAYS_INLINE void BlendTransferSpanBody(u8* __restrict d, const u8* __restrict s, size_t n) {
     constexpr size_t kBlock = 32;
     size_t p = 0;
     for (; p + kBlock <= n; p += kBlock) {
@@ -47,19 +49,20 @@ void BlendTransferSpan(u8* __restrict d, const u8* __restrict s, size_t n) {
     }
     BlendPixels(d + 4 * p, s + 4 * p, n - p);
 }
+TALVEK_DEFINE_KERNEL(BlendTransferSpan, (u8* __restrict d, const u8* __restrict s, size_t n), (d, s, n))
 
 // Pen kernels: the colour's terms are precomputed per channel so that all four
 // lanes of a pixel follow one formula.
-TALVEK_VECTOR_CLONES
-void WeightedPenSpan(u8* __restrict d, size_t n, const u16 add[4], const u16 mul[4]) {
+TALVEK_ALWAYS_INLINE void WeightedPenSpanBody(u8* __restrict d, size_t n, const u16 add[4], const u16 mul[4]) {
     // d = Div255(add + d * mul): BLEND (alpha lane forced to 255), MULTIPLY and
     // INVERT (alpha lane multiplied by 255, so unchanged).
     for (size_t p = 0; p < n; ++p)
         for (int k = 0; k < 4; ++k) d[4 * p + k] = Div255x16(static_cast<u16>(add[k] + d[4 * p + k] * mul[k]));
 }
+TALVEK_DEFINE_KERNEL(WeightedPenSpan, (u8* __restrict d, size_t n, const u16 add[4], const u16 mul[4]),
+                     (d, n, add, mul))
 
-TALVEK_VECTOR_CLONES
-void SaturatingPenSpan(u8* __restrict d, size_t n, const u8 c[4], bool subtract) {
+TALVEK_ALWAYS_INLINE void SaturatingPenSpanBody(u8* __restrict d, size_t n, const u8 c[4], bool subtract) {
     if (subtract) {
         for (size_t p = 0; p < n; ++p)
             for (int k = 0; k < 4; ++k) {
@@ -75,13 +78,16 @@ void SaturatingPenSpan(u8* __restrict d, size_t n, const u8 c[4], bool subtract)
             }
     }
 }
+TALVEK_DEFINE_KERNEL(SaturatingPenSpan, (u8* __restrict d, size_t n, const u8 c[4], bool subtract),
+                     (d, n, c, subtract))
 
 // Channels whose mask byte is 0xFF take c, the others stay.
-TALVEK_VECTOR_CLONES
-void SelectPenSpan(u8* __restrict d, size_t n, const u8 c[4], const u8 take[4]) {
+TALVEK_ALWAYS_INLINE void SelectPenSpanBody(u8* __restrict d, size_t n, const u8 c[4], const u8 take[4]) {
     for (size_t p = 0; p < n; ++p)
         for (int k = 0; k < 4; ++k) d[4 * p + k] = static_cast<u8>((d[4 * p + k] & ~take[k]) | (c[k] & take[k]));
 }
+TALVEK_DEFINE_KERNEL(SelectPenSpan, (u8* __restrict d, size_t n, const u8 c[4], const u8 take[4]),
+                     (d, n, c, take))
 
 }  // namespace
 

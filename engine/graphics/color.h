@@ -44,9 +44,9 @@ inline bool operator==(PixelRGBA a, PixelRGBA b) { return PackPixel(a) == PackPi
 inline bool operator!=(PixelRGBA a, PixelRGBA b) { return !(a == b); }
 
 // x / 255 rounded down, exact for 0 <= x <= 255 * 255 (every product of two
-// channels, and every alpha-weighted sum of two channels). It needs only
-// adds and shifts, so it fits 16-bit vector lanes.
-inline unsigned Div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
+// channels, and every alpha-weighted sum of two channels): (x + 1) · 257 / 2^16.
+// On 16-bit vector lanes that is one add and one high multiply.
+inline unsigned Div255(unsigned x) { return ((x + 1) * 257u) >> 16; }
 
 // The channels clamped into 0-255 (CreateColor).
 PixelRGBA ClampedColor(int red, int green, int blue, int alpha = 255);

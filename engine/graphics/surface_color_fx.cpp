@@ -5,7 +5,7 @@
 
 #include "engine/graphics/color_fx_math.h"
 #include "engine/graphics/surface.h"
-#include "engine/graphics/vector_clones.h"
+#include "engine/graphics/wide_kernels.h"
 
 namespace {
 
@@ -49,8 +49,7 @@ int32_t NarrowConstant(int32_t n) { return std::clamp<int32_t>(n, -(1 << 20), 1 
 inline uint32_t Clamp8u(int32_t v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // The common case on whole pixel words in 32-bit lanes.
-TALVEK_VECTOR_CLONES
-void ColorFXRowSmall(PixelRGBA* __restrict row, size_t count, const ColorMatrix& m) {
+TALVEK_ALWAYS_INLINE void ColorFXRowSmallBody(PixelRGBA* __restrict row, size_t count, const ColorMatrix& m) {
     const int32_t rn = NarrowConstant(m.rn), rr = m.rr, rg = m.rg, rb = m.rb;
     const int32_t gn = NarrowConstant(m.gn), gr = m.gr, gg = m.gg, gb = m.gb;
     const int32_t bn = NarrowConstant(m.bn), br = m.br, bg = m.bg, bb = m.bb;
@@ -65,6 +64,7 @@ void ColorFXRowSmall(PixelRGBA* __restrict row, size_t count, const ColorMatrix&
         std::memcpy(row + i, &word, 4);
     }
 }
+TALVEK_DEFINE_KERNEL(ColorFXRowSmall, (PixelRGBA* __restrict row, size_t count, const ColorMatrix& m), (row, count, m))
 
 }  // namespace
 

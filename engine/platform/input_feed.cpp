@@ -58,12 +58,14 @@ bool ParseAction(std::istringstream& words, std::vector<SDL_Event>* out, std::st
     if (action == "down" || action == "up" || action == "press") {
         if (!wants(1)) return false;
         const SdlKeyBinding* binding = FindSdlKeyBinding(args[0].c_str());
-        if (binding == nullptr) {
+        // Keys without a KEY_ code go by their SDL name ("Pause", "F13").
+        SDL_Keycode key = binding != nullptr ? binding->key : SDL_GetKeyFromName(args[0].c_str());
+        if (key == SDLK_UNKNOWN) {
             *reason = "unknown key '" + args[0] + "'";
             return false;
         }
-        if (action != "up") out->push_back(KeyEvent(SDL_KEYDOWN, binding->key));
-        if (action != "down") out->push_back(KeyEvent(SDL_KEYUP, binding->key));
+        if (action != "up") out->push_back(KeyEvent(SDL_KEYDOWN, key));
+        if (action != "down") out->push_back(KeyEvent(SDL_KEYUP, key));
         return true;
     }
     if (action == "mouse") {

@@ -3,7 +3,8 @@
 // event queue when their time comes, so that they take exactly the path of real
 // input. One event per line, blank lines and lines starting with '#' ignored:
 //
-//   <time> down KEY_NAME        key pressed (KEY_ names of the script constants)
+//   <time> down KEY_NAME        key pressed (KEY_ names of the script constants,
+//                               or SDL's name of a key without one: Pause)
 //   <time> up KEY_NAME          key released
 //   <time> press KEY_NAME       pressed and released at once
 //   <time> mouse X Y            pointer moved to window pixel (X, Y)

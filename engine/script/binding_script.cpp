@@ -512,9 +512,12 @@ ScriptClass::ScriptClass(const char* class_name, uint32_t kind_tag, const Script
       invalid_message_(invalid_message) {}
 
 JSObject* ScriptClass::Prototype(JSContext* cx) const {
+    // Classes are numbered on first use, so a host finds its prototype by
+    // index; creating objects is hot.
+    static size_t next_number = 0;
+    if (number_ == kUnnumbered) number_ = next_number++;
     ScriptHostState& host = GetHostState(cx);
-    auto found = host.prototypes.find(this);
-    if (found != host.prototypes.end()) return *found->second;
+    if (number_ < host.prototypes.size() && host.prototypes[number_]) return *host.prototypes[number_];
 
     JS::RootedObject prototype(cx, JS_NewPlainObject(cx));
     if (prototype == nullptr) return nullptr;
@@ -535,7 +538,8 @@ JSObject* ScriptClass::Prototype(JSContext* cx) const {
         if (!JS_DefineProperty(cx, prototype, property.name, getter, setter, JSPROP_ENUMERATE | JSPROP_PERMANENT))
             return nullptr;
     }
-    host.prototypes.emplace(this, std::make_unique<JS::PersistentRootedObject>(cx, prototype));
+    if (host.prototypes.size() <= number_) host.prototypes.resize(number_ + 1);
+    host.prototypes[number_] = std::make_unique<JS::PersistentRootedObject>(cx, prototype);
     return prototype;
 }
 

@@ -50,7 +50,12 @@
 // object's private data; its destructor runs when the object is finalized
 // (always on the main thread, never calling back into scripts) and when a
 // close method calls ReleaseScriptRecord. Methods and accessors live on one
-// prototype per class and run.
+// prototype per class, made once in each game run.
+//
+// The game run's state is call.host (GetHostState(cx) elsewhere): its engine
+// services (call.host.engine), the ended flag, and the frame limiter whose
+// call.host.frame.ShouldRender() tells the screen drawing functions whether
+// the current frame is drawn at all.
 //
 // Rooting: a record that keeps script values holds them as JS::Heap<> members
 // and marks them in Trace(); the object keeps them alive and cycles through
@@ -273,6 +278,8 @@ private:
     size_t property_count_;
     const char* type_word_;
     const char* invalid_message_;
+    static constexpr size_t kUnnumbered = static_cast<size_t>(-1);
+    mutable size_t number_ = kUnnumbered;
 };
 
 // Kinds whose objects intercept property access (the indices of byte arrays)

@@ -130,7 +130,7 @@ void RetainScript(ScriptHandle* handle) {
 
 void ReleaseScript(ScriptHandle* handle) {
     if (handle == nullptr || --handle->references > 0) return;
-    handle->host->handles.erase(handle);
+    if (handle->host != nullptr) handle->host->handles.erase(handle);
     delete handle;
 }
 
@@ -195,7 +195,10 @@ ScriptHost::~ScriptHost() {
     StopWatchdog(state_.get());
     // Handles still held by native code lose their script, not their memory:
     // their owners release them later.
-    for (ScriptHandle* handle : state_->handles) handle->script.reset();
+    for (ScriptHandle* handle : state_->handles) {
+        handle->script.reset();
+        handle->host = nullptr;
+    }
     state_->handles.clear();
     state_->prototypes.clear();
     JS::LeaveRealm(cx, nullptr);
@@ -282,7 +285,7 @@ ScriptHandle* ScriptHost::CompileScript(const std::string& text) {
 }
 
 bool ScriptHost::ExecuteScript(ScriptHandle* handle, bool* ended) {
-    if (!HasRuntime() || handle == nullptr || !handle->script) {
+    if (!HasRuntime() || handle == nullptr || handle->host != state_.get()) {
         state_->error = HasRuntime() ? "Unspecified Error" : kInitializationFailed;
         if (ended != nullptr) *ended = state_->ended;
         return false;

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/devices/video_frame_limiter.h"
 
@@ -39,8 +39,9 @@ struct ScriptHostState {
 
     FrameLimiter frame;
 
-    // One shared prototype per object class, holding its methods.
-    std::unordered_map<const ScriptClass*, std::unique_ptr<JS::PersistentRootedObject>> prototypes;
+    // One shared prototype per object class, holding its methods; indexed
+    // by the class's number (ScriptClass::Prototype).
+    std::vector<std::unique_ptr<JS::PersistentRootedObject>> prototypes;
     // Compiled scripts still held by native code.
     std::unordered_set<ScriptHandle*> handles;
 

@@ -91,9 +91,11 @@ void CheckPen(BlendMode mode, int a_from, int a_to) {
 }
 
 TEST(BlendExhaustive, PenEveryModeEveryInput) {
-    CheckPen(BLEND, 0, 255);
-    for (BlendMode mode : kModes)
-        if (mode != BLEND) CheckPen(mode, -1, -1);
+    ForEachKernelForm([](bool) {
+        CheckPen(BLEND, 0, 255);
+        for (BlendMode mode : kModes)
+            if (mode != BLEND) CheckPen(mode, -1, -1);
+    });
 }
 
 // Transfers through the row kernel and the scalar TransferBlend: every
@@ -128,31 +130,35 @@ void CheckTransfer(BlendMode mode, const std::vector<int>& alphas) {
 TEST(BlendExhaustive, TransferEveryModeEveryInput) {
     std::vector<int> every(256);
     for (int a = 0; a < 256; ++a) every[a] = a;
-    CheckTransfer(BLEND, every);
-    for (BlendMode mode : kModes)
-        if (mode != BLEND) CheckTransfer(mode, {0, 1, 2, 127, 128, 200, 254, 255});
+    ForEachKernelForm([&](bool) {
+        CheckTransfer(BLEND, every);
+        for (BlendMode mode : kModes)
+            if (mode != BLEND) CheckTransfer(mode, {0, 1, 2, 127, 128, 200, 254, 255});
+    });
 }
 
 // Rows of mixed alpha (runs of opaque and transparent pixels among others) and
 // every length around the kernel's block size.
 TEST(BlendExhaustive, TransferRowsOfMixedAlphaAndAnyLength) {
-    std::mt19937 random(7);
-    for (int length = 0; length <= 130; ++length) {
-        for (BlendMode mode : kModes) {
-            std::vector<PixelRGBA> source(length), row(length), expected(length);
-            for (int i = 0; i < length; ++i) {
-                const uint32_t bits = random();
-                const int kind = (i / 20) % 4;  // runs: opaque, transparent, mixed, random
-                const int a = kind == 0 ? 255 : kind == 1 ? 0 : kind == 2 ? (i % 2) * 255 : int(bits >> 24);
-                source[i] = MakePixel(bits, bits >> 8, bits >> 16, a);
-                row[i] = UnpackPixel(random());
-                expected[i] = ReferenceTransfer(row[i], source[i], a, mode);
+    ForEachKernelForm([](bool) {
+        std::mt19937 random(7);
+        for (int length = 0; length <= 130; ++length) {
+            for (BlendMode mode : kModes) {
+                std::vector<PixelRGBA> source(length), row(length), expected(length);
+                for (int i = 0; i < length; ++i) {
+                    const uint32_t bits = random();
+                    const int kind = (i / 20) % 4;  // runs: opaque, transparent, mixed, random
+                    const int a = kind == 0 ? 255 : kind == 1 ? 0 : kind == 2 ? (i % 2) * 255 : int(bits >> 24);
+                    source[i] = MakePixel(bits, bits >> 8, bits >> 16, a);
+                    row[i] = UnpackPixel(random());
+                    expected[i] = ReferenceTransfer(row[i], source[i], a, mode);
+                }
+                TransferSpan(row.data(), source.data(), row.size(), mode);
+                for (int i = 0; i < length; ++i)
+                    ASSERT_EQ(row[i], expected[i]) << "mode " << mode << " length " << length << " at " << i;
             }
-            TransferSpan(row.data(), source.data(), row.size(), mode);
-            for (int i = 0; i < length; ++i)
-                ASSERT_EQ(row[i], expected[i]) << "mode " << mode << " length " << length << " at " << i;
         }
-    }
+    });
 }
 
 TEST(BlendExhaustive, MaskedTransferMatchesCombineThenBlend) {

@@ -165,24 +165,26 @@ TEST(ColorFX, IdentityAndClipping) {
 }
 
 TEST(ColorFX, FastPathAgreesWithThePixelFormula) {
-    std::mt19937 random(9);
-    for (int round = 0; round < 40; ++round) {
-        ColorMatrix m;
-        for (int k = 0; k < ColorMatrix::kCount; ++k) {
-            // Small, large and extreme coefficients and constant terms,
-            // some around the limit of the fast path's exact division.
-            const int32_t v = int32_t(random());
-            const int32_t limits[5] = {600, 22000, 23000, 3000000, 0};
-            const int32_t limit = limits[round % 5];
-            m[k] = limit ? v % limit : v;
+    ForEachKernelForm([](bool) {
+        std::mt19937 random(9);
+        for (int round = 0; round < 40; ++round) {
+            ColorMatrix m;
+            for (int k = 0; k < ColorMatrix::kCount; ++k) {
+                // Small, large and extreme coefficients and constant terms,
+                // some around the limit of the fast path's exact division.
+                const int32_t v = int32_t(random());
+                const int32_t limits[5] = {600, 22000, 23000, 3000000, 0};
+                const int32_t limit = limits[round % 5];
+                m[k] = limit ? v % limit : v;
+            }
+            CSurface s(16, 4);
+            for (int i = 0; i < 64; ++i) s.GetPixels()[i] = UnpackPixel(random());
+            CSurface expected = s;
+            for (int i = 0; i < 64; ++i) expected.GetPixels()[i] = ApplyColorMatrix(m, s.GetPixels()[i]);
+            s.ApplyColorFX(0, 0, 16, 4, m);
+            ASSERT_TRUE(s == expected) << "round " << round;
         }
-        CSurface s(16, 4);
-        for (int i = 0; i < 64; ++i) s.GetPixels()[i] = UnpackPixel(random());
-        CSurface expected = s;
-        for (int i = 0; i < 64; ++i) expected.GetPixels()[i] = ApplyColorMatrix(m, s.GetPixels()[i]);
-        s.ApplyColorFX(0, 0, 16, 4, m);
-        ASSERT_TRUE(s == expected) << "round " << round;
-    }
+    });
 }
 
 TEST(ColorFX, FastDivisionIsExactOverItsWholeRange) {

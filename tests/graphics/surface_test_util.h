@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/graphics/surface.h"
+#include "engine/graphics/wide_kernels.h"
 
 inline void PrintTo(const PixelRGBA& p, std::ostream* os) {
     *os << "(" << int(p.red) << "," << int(p.green) << "," << int(p.blue) << "," << int(p.alpha) << ")";
@@ -45,3 +46,15 @@ inline std::vector<std::string> Counts(const CSurface& s, int step) {
 }
 
 using Rows = std::vector<std::string>;
+
+// The kernel forms this processor can run: the baseline, and AVX2 where
+// present. Call body(wide) once with each active; the default is restored.
+template <class Body>
+void ForEachKernelForm(Body body) {
+    for (bool wide : {false, true}) {
+        if (UseWideKernels(wide) != wide) continue;
+        SCOPED_TRACE(wide ? "AVX2 kernels" : "baseline kernels");
+        body(wide);
+    }
+    UseWideKernels(true);
+}

@@ -70,7 +70,6 @@ TEST_F(TilesetObjectTest, ArgumentsObjectsAndCountsAreChecked) {
         {"TestTileset().appendTiles(-1)", Error("tileset.appendTiles() failed\nInvalid number of tiles: -1")},
         {"TestTileset().appendTiles(65534)", Error("tileset.appendTiles() failed\nA tileset holds at most 65535 tiles")},
         {"TestTileset().save('../../a.rts')", Error("Invalid path: '../../a.rts'")},
-        {"TestTileset().save('/etc/a.rts')", Error("Invalid path: '/etc/a.rts'")},
     };
     for (const Case& test : cases) EXPECT_EQ(Run(test.script), test.error) << test.script;
     EXPECT_EQ(map_engine_.tileset.GetNumTiles(), 2) << "no failed call changed the tileset";

@@ -164,7 +164,8 @@ TEST(CommandLineTest, FedWindowEventsTakeTheWindowProcedurePath) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.feed);
-        engine.WriteFile("feed.txt", test.feed);
+        // The startup game has no script: its error screen waits for a key.
+        engine.WriteFile("feed.txt", std::string(test.feed) + kSafetyInput);
         ProcessResult result = engine.Run({}, {{"TALVEK_INPUT", engine.PathOf("feed.txt")}});
         EXPECT_EQ(result.exit_code, 0) << result.err;
         EXPECT_EQ(Contains(result.out, "Game: \"startup\""), test.game_runs) << result.out;

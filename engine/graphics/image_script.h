@@ -1,0 +1,23 @@
+// The image object ("image") of the script interface: a handle to a driver
+// image, drawn on the screen and never changed. LoadImage and GrabImage make
+// them; other modules wrap their own driver images with NewImageObject.
+#pragma once
+
+#include "drivers/common/video_driver.h"
+#include "engine/script/binding_script.h"
+
+// A new image object for image, with read-only `width` and `height` taken
+// from the driver now. An owned image is destroyed with the object; one that
+// is not (a system arrow, a spriteset's frame) must outlive the object.
+// nullptr when the object cannot be made (nothing reported); an owned image
+// is destroyed then.
+JSObject* NewImageObject(JSContext* cx, DriverImage image, bool owns);
+
+// The driver image of an image object, else nullptr (nothing reported).
+DriverImage ImageOfObject(JSObject* object);
+
+// The driver image of argument index; false after reporting "Invalid image
+// object" and the argument message with the type word "Image".
+bool ArgToImage(ScriptCall& call, unsigned index, DriverImage* image);
+
+void RegisterImageScript();
