@@ -27,8 +27,10 @@ PixelRGBA BlendColorsWeighted(PixelRGBA c1, PixelRGBA c2, double w1, double w2) 
     const double sum = w1 + w2;
     if (sum == 0) return MakePixel(0, 0, 0, 255);
     auto mix = [&](uint8_t a, uint8_t b) {
-        const double v = (a * w1 + b * w2) / sum;  // between a and b, so in 0-255
-        return static_cast<uint8_t>(v);
+        // Between a and b, except for infinite weights, whose inf / inf is
+        // NaN: that becomes 0 rather than an undefined conversion.
+        const double v = (a * w1 + b * w2) / sum;
+        return v >= 0 && v <= 255 ? static_cast<uint8_t>(v) : uint8_t{0};
     };
     return PixelRGBA{mix(c1.red, c2.red), mix(c1.green, c2.green), mix(c1.blue, c2.blue), mix(c1.alpha, c2.alpha)};
 }

@@ -2,7 +2,9 @@
 
 #include <new>
 
+#include "engine/graphics/color_script.h"
 #include "engine/graphics/font.h"
+#include "engine/graphics/image_script.h"
 #include "engine/services/engine_interface.h"
 #include "engine/storage/default_file_system.h"
 #include "engine/storage/resource_path.h"
@@ -116,7 +118,39 @@ bool FontSave(ScriptCall& call) {
     return call.ReturnBool(call.Self<FontRecord>().font->Save(GetHostFileSystem(), "fonts/" + filename));
 }
 
+bool FontSetColorMask(ScriptCall& call) {
+    PixelRGBA mask;
+    if (!ArgToColor(call, 0, &mask)) return false;
+    call.Self<FontRecord>().mask = mask;
+    return call.Done();
+}
+
+bool FontGetColorMask(ScriptCall& call) {
+    JSObject* color = NewColorObject(call.cx, call.Self<FontRecord>().mask);
+    return color != nullptr && call.ReturnObject(color);
+}
+
+// A new owned image of the character.
+bool FontGetCharacterImage(ScriptCall& call) {
+    int index;
+    if (!call.Int(0, &index)) return false;
+    DriverImage image = call.Self<FontRecord>().font->CreateCharacterImage(index);
+    if (image == nullptr) return call.Fail("font.getCharacter() failed");
+    JSObject* object = NewImageObject(call.cx, image, true);
+    return object != nullptr && call.ReturnObject(object);
+}
+
+bool FontSetCharacterImage(ScriptCall& call) {
+    int index;
+    DriverImage image;
+    if (!call.Int(0, &index) || !ArgToImage(call, 1, &image)) return false;
+    if (!call.Self<FontRecord>().font->SetCharacterImage(index, image)) return call.Fail("font.setCharacter() failed");
+    return call.Done();
+}
+
 const ScriptMethod kFontMethods[] = {
+    {"setColorMask", "vqFontSetColorMask", 1, FontSetColorMask},
+    {"getColorMask", "vqFontGetColorMask", 0, FontGetColorMask},
     {"drawText", "vqFontDrawText", 3, FontDrawText},
     {"drawZoomedText", "vqFontDrawZoomedText", 4, FontDrawZoomedText},
     {"drawTextBox", "vqFontDrawTextBox", 6, FontDrawTextBox},
@@ -126,6 +160,8 @@ const ScriptMethod kFontMethods[] = {
     {"getStringHeight", "vqFontGetStringHeight", 2, FontGetStringHeight},
     {"clone", "vqFontClone", 0, FontClone},
     {"save", "vqFontSave", 1, FontSave},
+    {"getCharacterImage", "vqFontGetCharacterImage", 1, FontGetCharacterImage},
+    {"setCharacterImage", "vqFontSetCharacterImage", 2, FontSetCharacterImage},
 };
 
 const ScriptClass kFontClass("font", kKindFont, kFontMethods, "Font", "Invalid font object");

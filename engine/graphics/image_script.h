@@ -20,4 +20,9 @@ DriverImage ImageOfObject(JSObject* object);
 // object" and the argument message with the type word "Image".
 bool ArgToImage(ScriptCall& call, unsigned index, DriverImage* image);
 
+// A grab rectangle cut to the screen: a negative x or y moves the edge to 0
+// and shortens the size by as much, and the size stops at the screen's right
+// and bottom edges. The size may end up 0 or negative (nothing on screen).
+void ClipToScreen(int* x, int* y, int* w, int* h);
+
 void RegisterImageScript();

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/graphics/color_script.h"
 #include "engine/graphics/window_style.h"
 #include "engine/script/binding_script.h"
 #include "engine/services/engine_interface.h"
@@ -67,8 +68,22 @@ bool WindowStyleSave(ScriptCall& call) {
         call.Self<WindowStyleRecord>().style->Save(GetHostFileSystem(), "windowstyles/" + filename));
 }
 
+bool WindowStyleSetColorMask(ScriptCall& call) {
+    PixelRGBA mask;
+    if (!ArgToColor(call, 0, &mask)) return false;
+    call.Self<WindowStyleRecord>().mask = mask;
+    return call.Done();
+}
+
+bool WindowStyleGetColorMask(ScriptCall& call) {
+    JSObject* color = NewColorObject(call.cx, call.Self<WindowStyleRecord>().mask);
+    return color != nullptr && call.ReturnObject(color);
+}
+
 const ScriptMethod kWindowStyleMethods[] = {
     {"drawWindow", "vqWindowStyleDrawWindow", 4, WindowStyleDrawWindow},
+    {"setColorMask", "vqWindowStyleSetColorMask", 1, WindowStyleSetColorMask},
+    {"getColorMask", "vqWindowStyleGetColorMask", 0, WindowStyleGetColorMask},
     {"getBorder", "vqWindowStyleGetBorder", 1, WindowStyleGetBorder},
     {"clone", "vqWindowStyleClone", 0, WindowStyleClone},
     {"save", "vqWindowStyleSave", 1, WindowStyleSave},

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine/map/spriteset.h"
+#include "engine/map/spriteset_module.h"
 #include "engine/script/binding_script.h"
 
 class SpritesetResource;
@@ -29,5 +30,3 @@ std::unique_ptr<CSpriteset> ArgToSpriteset(JSContext* cx, JS::HandleValue value)
 // The same for argument index of a script function, which also reports the
 // argument message with the type word "Spriteset".
 bool ArgToSpriteset(ScriptCall& call, unsigned index, std::unique_ptr<CSpriteset>* out);
-
-void RegisterSpritesetScript();

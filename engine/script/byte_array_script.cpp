@@ -148,6 +148,10 @@ public:
         return result.failCantDelete();
     }
 
+    // The memory held is given back to the collector's count on the main
+    // thread, as it was added.
+    bool finalizeInBackground(const JS::Value&) const override { return false; }
+
     void finalize(JS::GCContext*, JSObject* proxy) const override {
         JS::Value held = js::GetProxyReservedSlot(proxy, 0);
         if (held.isNumber() && held.toNumber() > 0)
@@ -157,10 +161,12 @@ public:
 
 const ByteArrayHandler kHandler;
 
+// Another kind of argument is reported with the converter's message alone.
 bool Concat(ScriptCall& call) {
-    ByteArray* other = nullptr;
-    if (!ArgByteArray(call, 0, &other)) return false;
-    return ReturnByteArray(call, call.Self<ByteArrayRecord>().bytes->Concat(*other));
+    auto* other = static_cast<ByteArrayRecord*>(
+        ArgToRecord(call.cx, call.Arg(0), {kKindByteArray}, kByteArrayClass.invalid_message()));
+    if (other == nullptr) return false;
+    return ReturnByteArray(call, call.Self<ByteArrayRecord>().bytes->Concat(*other->bytes));
 }
 
 bool Slice(ScriptCall& call) {

@@ -2,12 +2,17 @@
 
 #include "engine/graphics/font.h"
 #include "engine/graphics/font_script.h"
+#include "engine/graphics/color_script.h"
 #include "engine/graphics/image_file.h"
+#include "engine/graphics/image_script.h"
+#include "engine/graphics/screen_script.h"
+#include "engine/graphics/surface_script.h"
 #include "engine/graphics/window_style.h"
 #include "engine/graphics/window_style_script.h"
 #include "engine/services/log_script.h"
 #include "engine/script/data_script.h"
 #include "engine/devices/input_script.h"
+#include "engine/map/spriteset_module.h"
 
 // A module that brings script functions (RegisterScriptModule) or fills
 // resource hooks (GetResourceHooks) adds its Install call here, and its
@@ -24,4 +29,9 @@ void InstallEngineModules() {
     InstallImageFileHooks();
     RegisterFontScript();
     RegisterWindowStyleScript();
+    RegisterColorScript();
+    RegisterImageScript();
+    RegisterSurfaceScript();
+    RegisterScreenScript();
+    RegisterSpritesetScript();
 }

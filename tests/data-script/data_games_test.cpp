@@ -45,8 +45,8 @@ GameCase Ok(const char* name, std::vector<std::string> log, std::vector<GameFile
     return {name, "data_objects", kBackstop, std::move(log), "", std::move(files)};
 }
 
-GameCase Error(const char* name, std::string error, std::vector<std::string> log = {}) {
-    return {name, "data_objects", kEndErrorScreen, std::move(log), std::move(error), {}};
+GameCase Error(const char* name, std::string error) {
+    return {name, "data_objects", kEndErrorScreen, {}, std::move(error), {}};
 }
 
 GameCase Input(const char* name, std::string feed, std::vector<std::string> log) {
@@ -88,7 +88,7 @@ std::vector<GameCase> DataCases() {
         Error("byte_array_concat_other", "Invalid byte_array object"),
 
         Ok("raw_files",
-           {"written: size 10 at 10", "read: [456] at 7 rest [789] end []", "shipped: [shipped bytes]",
+           {"written: size 10 at 10", "read: [456] at 7 rest [789] end [] negative null", "shipped: [shipped bytes]",
             "hash: 781e5e245d69b566979b86e28d23f2c7 781e5e245d69b566979b86e28d23f2c7"},
            {{"other/plain.txt", "0123456789"}}),
         Error("raw_file_not_writeable", "rawfile is not writeable!"),
@@ -138,9 +138,13 @@ TEST_P(DataGamesTest, RunsAsExpected) {
     if (test.error.empty()) {
         EXPECT_EQ(result.out.find("Script error in '"), std::string::npos) << result.out;
     } else {
-        // The heading names the line; the message follows it.
-        EXPECT_NE(result.out.find("', line: "), std::string::npos) << result.out;
-        EXPECT_NE(result.out.find("\n\n" + test.error + "\n"), std::string::npos) << result.out;
+        // The last error reported is the one the game shows: its heading
+        // names the line, the message follows.
+        size_t last = result.out.rfind("Script error in '");
+        ASSERT_NE(last, std::string::npos) << result.out;
+        std::string shown = result.out.substr(last);
+        EXPECT_NE(shown.find("', line: "), std::string::npos) << result.out;
+        EXPECT_NE(shown.find("\n\n" + test.error + "\n"), std::string::npos) << result.out;
     }
     for (const GameFile& file : test.files)
         EXPECT_EQ(ReadFile(engine.path() + "/games/" + test.game + "/" + file.path), file.content) << file.path;
@@ -149,8 +153,19 @@ TEST_P(DataGamesTest, RunsAsExpected) {
 INSTANTIATE_TEST_SUITE_P(Games, DataGamesTest, ::testing::ValuesIn(DataCases()),
                          [](const ::testing::TestParamInfo<GameCase>& info) { return std::string(info.param.name); });
 
-// Three nested blocks indent the innermost line by six blanks; a second run
-// appends a new section after the first one's closing line.
+// The player keys come from engine.ini; a name that is no key gives no key.
+TEST(PlayerKeysTest, ComeFromEngineIni) {
+    EngineRun engine({"input"});
+    std::ofstream(engine.path() + "/engine.ini")
+        << "[Video]\nDriver=talvek_gl.so\n\n[Player2]\nKeyUp=KEY_Q\nKeyDown=KEY_NOPE\n";
+    EngineRunResult result = engine.Run({"-game", "input", "-parameters", "player_two"}, kBackstop);
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(engine.LogEntries("input", "result.log"), std::vector<std::string>{"player 2: 45 -1 29"}) << result.out;
+}
+
+// Three nested blocks indent the innermost line by six blanks, each line is
+// on the disk as soon as it is written, and a second run appends a new
+// section after the first one's closing line.
 TEST(LogFileTest, NestedBlocksAndAppendingRuns) {
     EngineRun engine({"log_blocks"});
     for (int run = 0; run < 2; ++run) {
@@ -158,7 +173,8 @@ TEST(LogFileTest, NestedBlocksAndAppendingRuns) {
         ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
     }
     const std::vector<std::string> section = {
-        "start", "+outer", "  +middle", "    +inner", "      deep", "    -inner", "  -middle", "-outer", "end",
+        "start", "+outer", "  +middle", "    +inner", "      deep", "      on disk: true",
+        "    -inner", "  -middle", "-outer", "end",
     };
     std::vector<std::string> both = section;
     both.insert(both.end(), section.begin(), section.end());

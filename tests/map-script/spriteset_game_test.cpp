@@ -19,8 +19,8 @@ void WriteHero(const std::string& game_folder) {
     ASSERT_TRUE(hero.Create(2, 3, 2, 2, 0));
     for (int i = 0; i < 2; ++i) {
         for (int p = 0; p < 6; ++p) {
-            hero.GetImage(i).GetPixels()[p] =
-                PixelRGBA{static_cast<uint8_t>(40 * i + p), static_cast<uint8_t>(200 - p), 7, static_cast<uint8_t>(255 - i)};
+            hero.GetImage(i).GetPixels()[p] = PixelRGBA{static_cast<uint8_t>(40 * i + p), static_cast<uint8_t>(200 - p),
+                                                        7, static_cast<uint8_t>(255 - i)};
         }
     }
     hero.SetDirectionName(0, "north");
@@ -74,14 +74,17 @@ TEST(SpritesetGameTest, ErrorsReachTheErrorScreenWithTheirLine) {
         const char* parameters;
         const char* shown;
     } cases[] = {
-        {"zero width", "Script error in 'scripts/main.js', line: 17\n\n"
-                       "Frame width and height must be greater than 1 (w=0, h=16)\n"},
-        {"bad index", "Script error in 'scripts/main.js', line: 21\n\n"
-                      "spriteset.directions[0].frames[0].index is an invalid image index of 1\n"},
+        {"zero width",
+         "Script error in 'scripts/main.js', line: 17\n\n"
+         "Frame width and height must be greater than 1 (w=0, h=16)\n"},
+        {"bad index",
+         "Script error in 'scripts/main.js', line: 21\n\n"
+         "spriteset.directions[0].frames[0].index is an invalid image index of 1\n"},
     };
     for (const auto& test : cases) {
         EngineRun engine({"spritesets"});
-        EngineRunResult result = engine.Run({"-game", "spritesets", "-parameters", test.parameters}, KeysThenClose(20000));
+        EngineRunResult result =
+            engine.Run({"-game", "spritesets", "-parameters", test.parameters}, KeysThenClose(20000));
         EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
         EXPECT_NE(result.out.find(test.shown), std::string::npos) << result.out;
         EXPECT_TRUE(engine.LogEntries("spritesets", "result.log").empty()) << "the game went on after the error";

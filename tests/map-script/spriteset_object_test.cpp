@@ -87,17 +87,18 @@ const char kParts[] =
     "                      {name: 'b', frames: [{index: 1, delay: 3}, {index: 0, delay: 4}]}]};\n";
 
 TEST_F(SpritesetObjectTest, CreateSpritesetMakesOneUnnamedDirectionWithDefaultFrames) {
-    EXPECT_EQ(Run("var s = CreateSpriteset(16, 16, 1, 1, 1);\n"
-                  "if (s.images.length !== 1 || s.images[0].width !== 16 || s.images[0].height !== 16) throw 'images';\n"
-                  "if (s.images[0].spriteset !== s) throw 'back-reference';\n"
-                  "if (s.directions.length !== 1 || s.directions[0].name !== 'unnamed') throw 'directions';\n"
-                  "var f = s.directions[0].frames;\n"
-                  "if (f.length !== 1 || f[0].index !== 0 || f[0].delay !== 8) throw 'frames';\n"
-                  "var b = s.base;\n"
-                  "if (b.x1 !== 0 || b.y1 !== 0 || b.x2 !== 16 || b.y2 !== 16) throw 'base';\n"
-                  "if (s.filename !== '') throw 'filename';\n"
-                  "if (Object.keys(s).join() !== 'images,directions,base,filename') throw Object.keys(s).join();\n"),
-              "");
+    EXPECT_EQ(
+        Run("var s = CreateSpriteset(16, 16, 1, 1, 1);\n"
+            "if (s.images.length !== 1 || s.images[0].width !== 16 || s.images[0].height !== 16) throw 'images';\n"
+            "if (s.images[0].spriteset !== s) throw 'back-reference';\n"
+            "if (s.directions.length !== 1 || s.directions[0].name !== 'unnamed') throw 'directions';\n"
+            "var f = s.directions[0].frames;\n"
+            "if (f.length !== 1 || f[0].index !== 0 || f[0].delay !== 8) throw 'frames';\n"
+            "var b = s.base;\n"
+            "if (b.x1 !== 0 || b.y1 !== 0 || b.x2 !== 16 || b.y2 !== 16) throw 'base';\n"
+            "if (s.filename !== '') throw 'filename';\n"
+            "if (Object.keys(s).join() !== 'images,directions,base,filename') throw Object.keys(s).join();\n"),
+        "");
     EXPECT_TRUE(LiveImages().empty()) << "the resource went with its object";
 }
 
@@ -130,18 +131,19 @@ TEST_F(SpritesetObjectTest, TheSnapshotKeepsItsShapeButTakesNewValues) {
 
 TEST_F(SpritesetObjectTest, LoadedSpritesetsShareOneResourceButNotTheirSnapshots) {
     WriteHero();
-    EXPECT_EQ(Run("var a = LoadSpriteset('hero.rss'), b = LoadSpriteset('hero.rss');\n"
-                  "if (a.filename !== 'spritesets/hero.rss') throw a.filename;\n"
-                  "if (a.images.length !== 2 || a.images[0].width !== 3 || a.images[0].height !== 2) throw 'images';\n"
-                  "var n = a.directions[0];\n"
-                  "if (n.name !== 'north' || n.frames.length !== 2 || n.frames[1].index !== 1 || n.frames[1].delay !== 4)\n"
-                  "  throw 'north';\n"
-                  "if (a.directions[1].name !== 'south' || a.directions[1].frames[0].delay !== 2) throw 'south';\n"
-                  "if (a.base.x1 !== 0 || a.base.y1 !== 1 || a.base.x2 !== 2 || a.base.y2 !== 1) throw 'base';\n"
-                  "if (TestImageCount() !== 4) throw TestImageCount();\n"
-                  "a.directions[0].frames[0].index = 1;\n"
-                  "if (b.directions[0].frames[0].index !== 0) throw 'snapshots are shared';\n"),
-              "");
+    EXPECT_EQ(
+        Run("var a = LoadSpriteset('hero.rss'), b = LoadSpriteset('hero.rss');\n"
+            "if (a.filename !== 'spritesets/hero.rss') throw a.filename;\n"
+            "if (a.images.length !== 2 || a.images[0].width !== 3 || a.images[0].height !== 2) throw 'images';\n"
+            "var n = a.directions[0];\n"
+            "if (n.name !== 'north' || n.frames.length !== 2 || n.frames[1].index !== 1 || n.frames[1].delay !== 4)\n"
+            "  throw 'north';\n"
+            "if (a.directions[1].name !== 'south' || a.directions[1].frames[0].delay !== 2) throw 'south';\n"
+            "if (a.base.x1 !== 0 || a.base.y1 !== 1 || a.base.x2 !== 2 || a.base.y2 !== 1) throw 'base';\n"
+            "if (TestImageCount() !== 4) throw TestImageCount();\n"
+            "a.directions[0].frames[0].index = 1;\n"
+            "if (b.directions[0].frames[0].index !== 0) throw 'snapshots are shared';\n"),
+        "");
     // One resource: its two images and their mirrored twins were made once.
     EXPECT_EQ(Run("var keep = [];\n"
                   "for (var i = 0; i < 3; ++i) keep.push(LoadSpriteset('hero.rss'));\n"
@@ -162,16 +164,17 @@ TEST_F(SpritesetObjectTest, LoadSpritesetChecksTheNameAndReportsAFailedLoad) {
 }
 
 TEST_F(SpritesetObjectTest, SaveWritesTheSnapshotAndLoadReadsItBack) {
-    EXPECT_EQ(Run("var s = CreateSpriteset(4, 4, 2, 1, 1);\n"
-                  "s.directions[0].name = 'walk'; s.directions[0].frames[0].index = 1;\n"
-                  "s.directions[0].frames[0].delay = 5; s.directions[0].frames.push({index: 0});\n"
-                  "s.base.x1 = 3; s.base.y1 = 1; s.base.x2 = 1; s.base.y2 = 2;\n"
-                  "if (s.save('walk.rss') !== true) throw 'not saved';\n"
-                  "if (s.save('missing/walk.rss') !== false) throw 'a failed save reported success';\n"
-                  "var t = LoadSpriteset('walk.rss'), f = t.directions[0].frames;\n"
-                  "if (t.directions[0].name !== 'walk' || f.length !== 2) throw 'directions';\n"
-                  "if (f[0].index !== 1 || f[0].delay !== 5 || f[1].index !== 0 || f[1].delay !== 0) throw 'frames';\n"),
-              "");
+    EXPECT_EQ(
+        Run("var s = CreateSpriteset(4, 4, 2, 1, 1);\n"
+            "s.directions[0].name = 'walk'; s.directions[0].frames[0].index = 1;\n"
+            "s.directions[0].frames[0].delay = 5; s.directions[0].frames.push({index: 0});\n"
+            "s.base.x1 = 3; s.base.y1 = 1; s.base.x2 = 1; s.base.y2 = 2;\n"
+            "if (s.save('walk.rss') !== true) throw 'not saved';\n"
+            "if (s.save('missing/walk.rss') !== false) throw 'a failed save reported success';\n"
+            "var t = LoadSpriteset('walk.rss'), f = t.directions[0].frames;\n"
+            "if (t.directions[0].name !== 'walk' || f.length !== 2) throw 'directions';\n"
+            "if (f[0].index !== 1 || f[0].delay !== 5 || f[1].index !== 0 || f[1].delay !== 0) throw 'frames';\n"),
+        "");
     // The base is written with each pair in ascending order.
     const std::string file = ReadFile("spritesets/walk.rss");
     ASSERT_GE(file.size(), 22u);
@@ -187,7 +190,7 @@ TEST_F(SpritesetObjectTest, SaveWritesTheSnapshotAndLoadReadsItBack) {
          Error("vqSpritesetSave called on invalid object")},
         {"var s = CreateSpriteset(4, 4, 2, 1, 1); s.directions[0].frames[0].index = s.images.length; s.save('x.rss')",
          Error("spriteset.directions[0].frames[0].index is an invalid image index of 2")},
-        {"var s = CreateSpriteset(4, 4, 2, 1, 1); s.images[1] = CreateSpriteset(8, 4, 1, 1, 1).images[0];\n"
+        {"var s = CreateSpriteset(4, 4, 2, 1, 1); s.images[1] = CreateSpriteset(8, 4, 1, 1, 1).images[0]; "
          "s.save('x.rss')",
          Error("Invalid frame width 1 4 8")},
         {"var s = CreateSpriteset(4, 4, 2, 1, 1); s.base.x1 = 1.5; s.clone()", Error("spriteset.base.x1 is invalid")},
@@ -256,8 +259,8 @@ TEST_F(SpritesetObjectTest, ConversionChecksEveryPartInOrder) {
         {"o.images = [5]; TakeSpriteset(o)", "Invalid image: spriteset.images[0]", "[object Object]"},
         {"o.images = [img, {width: 4, height: 4}]; TakeSpriteset(o)", "Invalid image: spriteset.images[1]",
          "[object Object]"},
-        {"o.images = [img, img, img]; o.images[1] = undefined; TakeSpriteset(o)",
-         "Invalid image: spriteset.images[1]", "[object Object]"},
+        {"o.images = [img, img, img]; o.images[1] = undefined; TakeSpriteset(o)", "Invalid image: spriteset.images[1]",
+         "[object Object]"},
         {"Object.defineProperty(o.images, 1, {get: function() { throw 1; }}); TakeSpriteset(o)", "Invalid image 1",
          "[object Object]"},
         {"o.images[1] = CreateSpriteset(8, 4, 1, 1, 1).images[0]; TakeSpriteset(o)", "Invalid frame width 1 4 8",
@@ -299,8 +302,8 @@ TEST_F(SpritesetObjectTest, ConversionChecksEveryPartInOrder) {
         // Both reports come from the script's last line.
         const std::string line = std::to_string(5 + std::count(test.script, test.script + strlen(test.script), '\n'));
         const std::string heading = "Script error in 'test.js', line: " + line + "\n\n";
-        EXPECT_EQ(printed, heading + test.message + "\n" + heading + "TakeSpriteset - Argument 0, invalid Spriteset...\n\"" +
-                               test.shown + "\"\n")
+        EXPECT_EQ(printed, heading + test.message + "\n" + heading +
+                               "TakeSpriteset - Argument 0, invalid Spriteset...\n\"" + test.shown + "\"\n")
             << test.script;
         EXPECT_EQ(error, printed.substr(printed.rfind(heading))) << "the argument message is the error text";
     }

@@ -68,7 +68,8 @@ TEST_F(TilesetObjectTest, ArgumentsObjectsAndCountsAreChecked) {
         {"var t = TestTileset(); t.appendTiles.call({}, 1)", Error("vqTilesetAppendTiles called on invalid object")},
         {"var t = TestTileset(); t.save.call(t.save, 'a.rts')", Error("vqTilesetSave called on invalid object")},
         {"TestTileset().appendTiles(-1)", Error("tileset.appendTiles() failed\nInvalid number of tiles: -1")},
-        {"TestTileset().appendTiles(65534)", Error("tileset.appendTiles() failed\nA tileset holds at most 65535 tiles")},
+        {"TestTileset().appendTiles(65534)",
+         Error("tileset.appendTiles() failed\nA tileset holds at most 65535 tiles")},
         {"TestTileset().save('../../a.rts')", Error("Invalid path: '../../a.rts'")},
     };
     for (const Case& test : cases) EXPECT_EQ(Run(test.script), test.error) << test.script;

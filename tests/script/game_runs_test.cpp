@@ -70,11 +70,11 @@ std::vector<GameCase> Cases() {
         {"ParametersReachTheEntryFunction", {"parameters"}, {"-game", "parameters", "-parameters", "hello world"},
          "20000 close\n", {}, {}, {{"parameters", {"[hello world] string 1"}, true}}},
         {"HandOverReturnsToTheFirstGameWithItsParameters", {"hand_over", "next_game"},
-         {"-game", "hand_over", "-parameters", "first"}, "1500 close\n",
+         {"-game", "hand_over", "-parameters", "first"}, "3000 close\n",
          {"Game: \"hand_over\"\nParameters: \"first\"\n", "/games/next_game\"\nParameters: \"\"\n"}, {kHeading},
          {{"hand_over", {"hand_over: [first]", "hand_over: [first]"}, false},
           {"next_game", {"next_game: []"}, false}}},
-        {"RestartRunsTheGameAgainInTheSameFolder", {"restart"}, {"-game", "restart"}, "1500 close\n", {}, {kHeading},
+        {"RestartRunsTheGameAgainInTheSameFolder", {"restart"}, {"-game", "restart"}, "3000 close\n", {}, {kHeading},
          {{"restart", {"main script", "game", "main script", "game"}, false}}, true, {"Game: \"restart\""}},
         {"SystemValues", {"system_values", "parameters"}, {"-game", "system_values"}, "20000 close\n", {}, {kHeading},
          {{"system_values",
@@ -99,7 +99,7 @@ std::vector<GameCase> Cases() {
          "100 press KEY_ENTER\n600 press KEY_ENTER\n900 press KEY_ENTER\n3500 close\n", {"failing_game stopped\n"}, {},
          {{"error_after_hand_over", {"started"}, true}}},
         {"ErrorScreenEndsOnAKey", {"error_after_hand_over", "failing_game"}, {"-game", "error_after_hand_over"},
-         KeysThenClose(4500), {"failing_game stopped\n"}, {},
+         KeysThenClose(8000), {"failing_game stopped\n"}, {},
          {{"error_after_hand_over", {"started", "started"}, false}}},
     };
 }

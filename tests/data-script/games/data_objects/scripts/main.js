@@ -109,7 +109,7 @@ var cases = {
         var file = OpenRawFile("plain.txt");
         file.setPosition(4);
         say("read: " + text(file.read(3)) + " at " + file.getPosition() + " rest " + text(file.read(100)) +
-            " end " + text(file.read(5)));
+            " end " + text(file.read(5)) + " negative " + file.read(-1));
         file.close();
         say("shipped: " + text(OpenRawFile("shipped.txt").read(100)));
         say("hash: " + HashFromFile("plain.txt") + " " + HashByteArray(CreateByteArrayFromString("0123456789")));

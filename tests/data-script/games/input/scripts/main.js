@@ -61,6 +61,10 @@ var cases = {
             say("player " + (player + 1) + ": " + (wrong.length === 0 ? "defaults" : wrong.join(" ")));
         }
     },
+    player_two: function () {
+        say("player 2: " + GetPlayerKey(PLAYER_2, PLAYER_KEY_UP) + " " + GetPlayerKey(PLAYER_2, PLAYER_KEY_DOWN) + " " +
+            GetPlayerKey(PLAYER_2, PLAYER_KEY_LEFT));
+    },
     // Whatever joysticks the machine has, one that does not exist reads as
     // nothing at all.
     joysticks: function () {

@@ -1,4 +1,5 @@
-// Writes three nested blocks to logs/blocks.log; every run appends.
+// Writes three nested blocks to logs/blocks.log and checks that each line
+// reaches the disk at once; every run appends.
 function game() {
     var log = OpenLog("blocks.log");
     log.write("start");
@@ -6,6 +7,10 @@ function game() {
     log.beginBlock("middle");
     log.beginBlock("inner");
     log.write("deep");
+    // Each line is on the disk as soon as it is written.
+    OpenRawFile("probe", true).close();
+    var written = CreateStringFromByteArray(OpenRawFile("../logs/blocks.log").read(100000));
+    log.write("on disk: " + (written.lastIndexOf(" --       deep") > written.lastIndexOf("Log opened")));
     log.endBlock();
     log.endBlock();
     log.endBlock();
