@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/devices/video.h"
@@ -313,6 +314,11 @@ std::unique_ptr<CSpriteset> Convert(JSContext* cx, JS::HandleValue value) {
     if (!ReadLength(cx, images_array, &num_images)) return Reject(cx, "Invalid spriteset.images array length.");
     if (num_images == 0) return Reject(cx, "Invalid spriteset.images length");
     std::vector<CSurface> images;
+    try {
+        images.reserve(num_images);
+    } catch (const std::exception&) {
+        return Reject(cx, "Cannot allocate space for spriteset.images (%u)", num_images);
+    }
     if (!ReadImages(cx, images_array, num_images, &images)) return nullptr;
 
     JS::RootedValue directions_value(cx);

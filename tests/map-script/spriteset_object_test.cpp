@@ -256,6 +256,8 @@ TEST_F(SpritesetObjectTest, ConversionChecksEveryPartInOrder) {
         {"o.images = {length: 1, 0: img}; TakeSpriteset(o)", "Invalid spriteset.images array.", "[object Object]"},
         {"delete o.images; TakeSpriteset(o)", "Invalid spriteset.images array.", "[object Object]"},
         {"o.images = []; TakeSpriteset(o)", "Invalid spriteset.images length", "[object Object]"},
+        {"o.images.length = 4294967295; TakeSpriteset(o)", "Cannot allocate space for spriteset.images (4294967295)",
+         "[object Object]"},
         {"o.images = [5]; TakeSpriteset(o)", "Invalid image: spriteset.images[0]", "[object Object]"},
         {"o.images = [img, {width: 4, height: 4}]; TakeSpriteset(o)", "Invalid image: spriteset.images[1]",
          "[object Object]"},
