@@ -65,26 +65,26 @@ void ReportTooFewArguments(JSContext* cx, const char* name, unsigned min_args) {
     ReportError(cx, "%s called with less than %s parameters", name, std::to_string(min_args).c_str());
 }
 
-template <class Spec>
-const Spec* ReservedSpec(const JS::CallArgs& args, size_t slot) {
-    return static_cast<const Spec*>(js::GetFunctionNativeReserved(&args.callee(), slot).toPrivate());
+template <class Row>
+const Row* ReservedRow(const JS::CallArgs& args, size_t slot) {
+    return static_cast<const Row*>(js::GetFunctionNativeReserved(&args.callee(), slot).toPrivate());
 }
 
 // Every global script function enters here; reserved slot 0 of the function
 // object holds its ScriptFunction row.
 bool FunctionTrampoline(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    const ScriptFunction* spec = ReservedSpec<ScriptFunction>(args, 0);
+    const ScriptFunction* row = ReservedRow<ScriptFunction>(args, 0);
     args.rval().setUndefined();
     ScriptHostState& host = GetHostState(cx);
     CollectionGuard guard(host);
-    if (argc < spec->min_args) {
-        ReportTooFewArguments(cx, spec->name, spec->min_args);
+    if (argc < row->min_args) {
+        ReportTooFewArguments(cx, row->name, row->min_args);
         args.rval().setNull();
         return false;
     }
-    ScriptCall call(cx, args, spec->name, host);
-    return spec->work(call);
+    ScriptCall call(cx, args, row->name, host);
+    return row->work(call);
 }
 
 // The record of the object a method runs on, or the invalid-object report.
@@ -97,35 +97,35 @@ ScriptRecord* MethodSelf(JSContext* cx, const JS::CallArgs& args, const ScriptCl
 // Methods: slot 0 holds the ScriptMethod row, slot 1 its ScriptClass.
 bool MethodTrampoline(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    const ScriptMethod* spec = ReservedSpec<ScriptMethod>(args, 0);
-    const ScriptClass* cls = ReservedSpec<ScriptClass>(args, 1);
+    const ScriptMethod* row = ReservedRow<ScriptMethod>(args, 0);
+    const ScriptClass* cls = ReservedRow<ScriptClass>(args, 1);
     args.rval().setUndefined();
     ScriptHostState& host = GetHostState(cx);
     CollectionGuard guard(host);
-    ScriptRecord* self = MethodSelf(cx, args, cls, spec->internal_name);
+    ScriptRecord* self = MethodSelf(cx, args, cls, row->internal_name);
     if (self == nullptr) return false;
-    if (argc < spec->min_args) {
-        ReportTooFewArguments(cx, spec->internal_name, spec->min_args);
+    if (argc < row->min_args) {
+        ReportTooFewArguments(cx, row->internal_name, row->min_args);
         args.rval().setNull();
         return false;
     }
-    ScriptCall call(cx, args, spec->internal_name, host, self);
-    return spec->work(call);
+    ScriptCall call(cx, args, row->internal_name, host, self);
+    return row->work(call);
 }
 
 // Accessors: slot 0 holds the ScriptProperty row, slot 1 its ScriptClass.
 template <bool kSetter>
 bool AccessorTrampoline(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    const ScriptProperty* spec = ReservedSpec<ScriptProperty>(args, 0);
-    const ScriptClass* cls = ReservedSpec<ScriptClass>(args, 1);
+    const ScriptProperty* row = ReservedRow<ScriptProperty>(args, 0);
+    const ScriptClass* cls = ReservedRow<ScriptClass>(args, 1);
     args.rval().setUndefined();
     ScriptHostState& host = GetHostState(cx);
     CollectionGuard guard(host);
-    ScriptRecord* self = MethodSelf(cx, args, cls, spec->internal_name);
+    ScriptRecord* self = MethodSelf(cx, args, cls, row->internal_name);
     if (self == nullptr) return false;
-    ScriptCall call(cx, args, spec->internal_name, host, self);
-    return kSetter ? spec->set(call) : spec->get(call);
+    ScriptCall call(cx, args, row->internal_name, host, self);
+    return kSetter ? row->set(call) : row->get(call);
 }
 
 void FinalizeRecord(JS::GCContext*, JSObject* object) {

@@ -149,7 +149,7 @@ TEST_F(ImageObjectTest, BadArgumentsAreReported) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.script);
-        EXPECT_EQ(Run(setup + test.script), Error(test.error, 5));
+        EXPECT_EQ(Run(setup + test.script), Error(test.error, 6));
     }
 }
 

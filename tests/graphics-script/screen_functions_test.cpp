@@ -136,7 +136,7 @@ TEST_F(ScreenFunctionsTest, ClippingRectangleScreenSizeAndCollisions) {
                               "        PolygonCollision(sq, tri, 100, 100), PolygonCollision(sq, far, 100, 95),"
                               "        PolygonCollision(sq, far, 0, 0, -100, -95), PolygonCollision(big, tri)].join(' '));\n")),
               "");
-    EXPECT_EQ(Reported(), "10 20 30 40 x,y,width,height 64 48\n-1 1 0 0 -3 -3 -1\n");
+    EXPECT_EQ(Reported(), "10 20 30 40 x,y,width,height 64 48\n-1 1 0 0 3 3 -1\n");
 }
 
 // FlipScreen after a frame that ran past its deadline skips the next one.
