@@ -73,8 +73,8 @@ bool SetCoefficient(ScriptCall& call) {
 bool ColorMatrixToJSON(ScriptCall& call) {
     const ColorMatrix& m = call.Self<ColorMatrixRecord>().matrix;
     char text[256];
-    std::snprintf(text, sizeof text, "CreateColorMatrix(%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d)", m.rn, m.rr, m.rg,
-                  m.rb, m.gn, m.gr, m.gg, m.gb, m.bn, m.br, m.bg, m.bb);
+    std::snprintf(text, sizeof text, "CreateColorMatrix(%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d)", m.rn, m.rr, m.rg, m.rb,
+                  m.gn, m.gr, m.gg, m.gb, m.bn, m.br, m.bg, m.bb);
     return call.ReturnString(text);
 }
 
@@ -83,20 +83,12 @@ const ScriptMethod kColorMatrixMethods[] = {
 };
 
 #define TALVEK_COEFFICIENT(index, name, capitalised) \
-    {name, "vqColorMatrix" capitalised, GetCoefficient<index>, SetCoefficient<index>}
+    { name, "vqColorMatrix" capitalised, GetCoefficient<index>, SetCoefficient<index> }
 const ScriptProperty kColorMatrixProperties[] = {
-    TALVEK_COEFFICIENT(0, "rn", "Rn"),
-    TALVEK_COEFFICIENT(1, "rr", "Rr"),
-    TALVEK_COEFFICIENT(2, "rg", "Rg"),
-    TALVEK_COEFFICIENT(3, "rb", "Rb"),
-    TALVEK_COEFFICIENT(4, "gn", "Gn"),
-    TALVEK_COEFFICIENT(5, "gr", "Gr"),
-    TALVEK_COEFFICIENT(6, "gg", "Gg"),
-    TALVEK_COEFFICIENT(7, "gb", "Gb"),
-    TALVEK_COEFFICIENT(8, "bn", "Bn"),
-    TALVEK_COEFFICIENT(9, "br", "Br"),
-    TALVEK_COEFFICIENT(10, "bg", "Bg"),
-    TALVEK_COEFFICIENT(11, "bb", "Bb"),
+    TALVEK_COEFFICIENT(0, "rn", "Rn"), TALVEK_COEFFICIENT(1, "rr", "Rr"),  TALVEK_COEFFICIENT(2, "rg", "Rg"),
+    TALVEK_COEFFICIENT(3, "rb", "Rb"), TALVEK_COEFFICIENT(4, "gn", "Gn"),  TALVEK_COEFFICIENT(5, "gr", "Gr"),
+    TALVEK_COEFFICIENT(6, "gg", "Gg"), TALVEK_COEFFICIENT(7, "gb", "Gb"),  TALVEK_COEFFICIENT(8, "bn", "Bn"),
+    TALVEK_COEFFICIENT(9, "br", "Br"), TALVEK_COEFFICIENT(10, "bg", "Bg"), TALVEK_COEFFICIENT(11, "bb", "Bb"),
 };
 #undef TALVEK_COEFFICIENT
 

@@ -226,7 +226,8 @@ bool PolygonCollisionFunction(ScriptCall& call) {
     for (unsigned i = 0; i < 4; ++i) {
         if (!OptionalInt(call, 2 + i, 0, &offsets[i])) return false;
     }
-    if (ArrayLength(call.cx, first) < 3) return call.Fail("PolygonCollision() failed: Not enough points in first array");
+    if (ArrayLength(call.cx, first) < 3)
+        return call.Fail("PolygonCollision() failed: Not enough points in first array");
     if (ArrayLength(call.cx, second) < 3)
         return call.Fail("PolygonCollision() failed: Not enough points in second array");
     std::vector<DriverPoint> a, b;
@@ -294,8 +295,7 @@ bool OutlinedComplex(ScriptCall& call) {
     if (Skipped(call)) return call.Done();
     int v[7], antialias;
     PixelRGBA color;
-    if (!ReadInts(call, 0, 7, v) || !ArgToColor(call, 7, &color) || !OptionalInt(call, 8, 0, &antialias))
-        return false;
+    if (!ReadInts(call, 0, 7, v) || !ArgToColor(call, 7, &color) || !OptionalInt(call, 8, 0, &antialias)) return false;
     GetVideoDriver().DrawOutlinedComplex(v[0], v[1], v[2], v[3], v[4], v[5], v[6], color, antialias);
     return call.Done();
 }
@@ -337,8 +337,7 @@ bool OutlinedCircle(ScriptCall& call) {
     if (Skipped(call)) return call.Done();
     int v[3], antialias;
     PixelRGBA color;
-    if (!ReadInts(call, 0, 3, v) || !ArgToColor(call, 3, &color) || !OptionalInt(call, 4, 0, &antialias))
-        return false;
+    if (!ReadInts(call, 0, 3, v) || !ArgToColor(call, 3, &color) || !OptionalInt(call, 4, 0, &antialias)) return false;
     GetVideoDriver().DrawOutlinedCircle(v[0], v[1], v[2], color, antialias);
     return call.Done();
 }
@@ -347,8 +346,7 @@ bool FilledCircle(ScriptCall& call) {
     if (Skipped(call)) return call.Done();
     int v[3], antialias;
     PixelRGBA color;
-    if (!ReadInts(call, 0, 3, v) || !ArgToColor(call, 3, &color) || !OptionalInt(call, 4, 0, &antialias))
-        return false;
+    if (!ReadInts(call, 0, 3, v) || !ArgToColor(call, 3, &color) || !OptionalInt(call, 4, 0, &antialias)) return false;
     GetVideoDriver().DrawFilledCircle(v[0], v[1], v[2], color, antialias);
     return call.Done();
 }

@@ -68,8 +68,7 @@ bool LineSeries(ScriptCall& call) {
     JS::RootedObject array(call.cx);
     PixelRGBA color;
     int type;
-    if (!call.Array(0, &array) || !ArgToColor(call, 1, &color) ||
-        !OptionalIntArgument(call, 2, LINE_MULTIPLE, &type))
+    if (!call.Array(0, &array) || !ArgToColor(call, 1, &color) || !OptionalIntArgument(call, 2, LINE_MULTIPLE, &type))
         return false;
     std::vector<DriverPoint> points;
     if (!ReadPoints(call, array, 2, "lineSeries() failed", &points)) return false;

@@ -1,5 +1,6 @@
 #include "engine/graphics/surface_script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -211,7 +212,8 @@ bool SurfaceCloneSection(ScriptCall& call) {
     if (w < 0 || h < 0 || int64_t{x} + w > surface.GetWidth() || int64_t{y} + h > surface.GetHeight())
         return call.Fail("surface_object.cloneSection(%d, %d, %d, %d) failed\nInvalid w, h...\n", x, y, w, h);
     CSurface* section = MakeSurface(surface.CloneSection(x, y, w, h));
-    if (section == nullptr) return call.Fail("surface_object.cloneSection(%d, %d, %d, %d) failed\nOut of memory", x, y, w, h);
+    if (section == nullptr)
+        return call.Fail("surface_object.cloneSection(%d, %d, %d, %d) failed\nOut of memory", x, y, w, h);
     return ReturnNewSurface(call, section);
 }
 

@@ -87,8 +87,7 @@ bool RotateBlitMaskSurface(ScriptCall& call) {
     double angle;
     PixelRGBA mask;
     BlendMode mode;
-    if (!ReadSource(call, &source, &x, &y) || !call.Double(3, &angle) || !ReadMask(call, 4, &mask, &mode))
-        return false;
+    if (!ReadSource(call, &source, &x, &y) || !call.Double(3, &angle) || !ReadMask(call, 4, &mask, &mode)) return false;
     ThisSurface(call).RotateBlitMaskSurface(*source, x, y, angle, mask, mode);
     return call.Done();
 }

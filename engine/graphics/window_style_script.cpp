@@ -64,8 +64,7 @@ bool WindowStyleSave(ScriptCall& call) {
     std::string filename;
     if (!call.String(0, &filename)) return false;
     if (!IsValidPath(filename, false)) return call.Fail("Invalid path: '%s'", filename.c_str());
-    return call.ReturnBool(
-        call.Self<WindowStyleRecord>().style->Save(GetHostFileSystem(), "windowstyles/" + filename));
+    return call.ReturnBool(call.Self<WindowStyleRecord>().style->Save(GetHostFileSystem(), "windowstyles/" + filename));
 }
 
 bool WindowStyleSetColorMask(ScriptCall& call) {

@@ -20,9 +20,27 @@ const char* const kImagePrelude =
 
 DriverImage g_image = nullptr;
 
-void Transform(const int x[4], const int y[4], int mode) { g_video.TransformBlitImage(g_image, x, y, mode); }
-void TransformMask(const int x[4], const int y[4], int mode, PixelRGBA mask, int mask_mode) {
-    g_video.TransformBlitImageMask(g_image, x, y, mode, mask, mask_mode);
+// Corners upper-left, upper-right, lower-right, lower-left: the image's own
+// rotation and zoom corners (6 × 5 at x, y), or free ones.
+struct Corners {
+    int x[4];
+    int y[4];
+};
+Corners Rotated(int x, int y, double angle) {
+    Corners c;
+    RotationCorners(x, y, 6, 5, angle, c.x, c.y);
+    return c;
+}
+Corners Zoomed(int x, int y, double factor) {
+    Corners c;
+    ZoomCorners(x, y, 6, 5, factor, c.x, c.y);
+    return c;
+}
+const Corners kFree = {{1, 30, 25, 2}, {1, 3, 20, 18}};
+
+void Transform(const Corners& c, int mode) { g_video.TransformBlitImage(g_image, c.x, c.y, mode); }
+void TransformMask(const Corners& c, int mode, PixelRGBA mask, int mask_mode) {
+    g_video.TransformBlitImageMask(g_image, c.x, c.y, mode, mask, mask_mode);
 }
 
 std::vector<ScreenCase> ImageCases() {
@@ -33,43 +51,18 @@ std::vector<ScreenCase> ImageCases() {
         {"img.blit(3, 4, INVERT)", [] { g_video.BlitImage(g_image, 3, 4, BLEND); }},
         {"img.blit(3, 4, ADD)", [] { g_video.BlitImage(g_image, 3, 4, ADD); }},
         {"img.blit(3, 4, MULTIPLY)", [] { g_video.BlitImage(g_image, 3, 4, MULTIPLY); }},
+        // Masks combine by ADD, SUBTRACT or else MULTIPLY.
         {"img.blitMask(3, 4, c3)", [] { g_video.BlitImageMask(g_image, 3, 4, BLEND, kC3, MULTIPLY); }},
         {"img.blitMask(3, 4, c3, BLEND, AVERAGE)", [] { g_video.BlitImageMask(g_image, 3, 4, BLEND, kC3, MULTIPLY); }},
         {"img.blitMask(3, 4, c3, SUBTRACT, ADD)", [] { g_video.BlitImageMask(g_image, 3, 4, SUBTRACT, kC3, ADD); }},
-        {"img.rotateBlit(20, 10, 0.6)",
-         [] {
-             int x[4], y[4];
-             RotationCorners(20, 10, 6, 5, 0.6, x, y);
-             Transform(x, y, BLEND);
-         }},
+        {"img.rotateBlit(20, 10, 0.6)", [] { Transform(Rotated(20, 10, 0.6), BLEND); }},
         {"img.rotateBlitMask(20, 10, 0.6, c3, ADD, SUBTRACT)",
-         [] {
-             int x[4], y[4];
-             RotationCorners(20, 10, 6, 5, 0.6, x, y);
-             TransformMask(x, y, ADD, kC3, SUBTRACT);
-         }},
-        {"img.zoomBlit(5, 5, 2.5, 3)",
-         [] {
-             int x[4], y[4];
-             ZoomCorners(5, 5, 6, 5, 2.5, x, y);
-             Transform(x, y, BLEND);
-         }},
-        {"img.zoomBlitMask(5, 5, 2.5, c3)",
-         [] {
-             int x[4], y[4];
-             ZoomCorners(5, 5, 6, 5, 2.5, x, y);
-             TransformMask(x, y, BLEND, kC3, MULTIPLY);
-         }},
-        {"img.transformBlit(1, 1, 30, 3, 25, 20, 2, 18, SUBTRACT)",
-         [] {
-             const int x[4] = {1, 30, 25, 2}, y[4] = {1, 3, 20, 18};
-             Transform(x, y, SUBTRACT);
-         }},
+         [] { TransformMask(Rotated(20, 10, 0.6), ADD, kC3, SUBTRACT); }},
+        {"img.zoomBlit(5, 5, 2.5, 3)", [] { Transform(Zoomed(5, 5, 2.5), BLEND); }},
+        {"img.zoomBlitMask(5, 5, 2.5, c3)", [] { TransformMask(Zoomed(5, 5, 2.5), BLEND, kC3, MULTIPLY); }},
+        {"img.transformBlit(1, 1, 30, 3, 25, 20, 2, 18, SUBTRACT)", [] { Transform(kFree, SUBTRACT); }},
         {"img.transformBlitMask(1, 1, 30, 3, 25, 20, 2, 18, c3, MULTIPLY, AVERAGE)",
-         [] {
-             const int x[4] = {1, 30, 25, 2}, y[4] = {1, 3, 20, 18};
-             TransformMask(x, y, MULTIPLY, kC3, MULTIPLY);
-         }},
+         [] { TransformMask(kFree, MULTIPLY, kC3, MULTIPLY); }},
     };
 }
 
@@ -136,7 +129,8 @@ TEST_F(ImageObjectTest, BadArgumentsAreReported) {
         std::string error;
     } cases[] = {
         {"img.blit(0)", "vqImageBlit called with less than 2 parameters"},
-        {"img.transformBlitMask(0, 0, 0, 0, 0, 0, 0, 0)", "vqImageTransformBlitMask called with less than 9 parameters"},
+        {"img.transformBlitMask(0, 0, 0, 0, 0, 0, 0, 0)",
+         "vqImageTransformBlitMask called with less than 9 parameters"},
         {"img.blitMask(0, 0, 5)", "vqImageBlitMask - Argument 2, invalid Color...\n\"5\""},
         {"img.rotateBlit(0, 0, 'a')", "vqImageRotateBlit - Argument 2, invalid double...\n\"a\""},
         {"img.blit.call(s, 0, 0)", "vqImageBlit called on invalid object"},

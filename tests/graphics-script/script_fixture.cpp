@@ -1,8 +1,8 @@
 #include "tests/graphics-script/script_fixture.h"
 
+#include "engine/graphics/surface_script.h"
 #include "engine/script/binding_script.h"
 #include "engine/script/script_host.h"
-#include "engine/graphics/surface_script.h"
 
 namespace graphics_script_test {
 
@@ -102,11 +102,15 @@ std::string ScreenCasesScript(const std::vector<ScreenCase>& cases) {
 
 void ExpectScreensMatch(const std::vector<ScreenCase>& cases) {
     ASSERT_EQ(Screens().size(), cases.size());
+    talvek_test::ResetTestScreen();
+    GetVideoDriver().DrawRectangle(0, 0, 64, 48, kBackground);
+    const std::vector<PixelRGBA> background = talvek_test::GrabScreen();
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].call);
+        // Nothing is read back between the background and the drawing: the
+        // software rasteriser may round a blend differently across a read.
         talvek_test::ResetTestScreen();
         GetVideoDriver().DrawRectangle(0, 0, 64, 48, kBackground);
-        const std::vector<PixelRGBA> background = talvek_test::GrabScreen();
         cases[i].native();
         const std::vector<PixelRGBA> expected = talvek_test::GrabScreen();
         EXPECT_NE(Difference(background, expected, GetScreenWidth()), "") << "the case draws nothing";

@@ -1,11 +1,20 @@
 // The game chooser: runs when no game is named on the command line and more
 // than one game (or none) is installed. It lists the installed games in the
-// system window style; Up and Down move the selection, Enter starts the
-// chosen game and Escape leaves.
+// system window style; Up and Down (also Page Up, Page Down, Home and End)
+// move the selection, Enter starts the chosen game and Escape leaves.
 
 var WHITE = CreateColor(255, 255, 255);
-var GREY = CreateColor(160, 168, 200);
+var GREY = CreateColor(150, 160, 196);
+var PALE = CreateColor(208, 214, 236);
 var HIGHLIGHT = CreateColor(255, 224, 96);
+var SELECTION_BAR = CreateColor(255, 255, 255, 36);
+var BACKDROP_TOP = CreateColor(20, 24, 48);
+var BACKDROP_BOTTOM = CreateColor(0, 0, 0);
+
+// Space between the screen edge or another window and a window's border.
+var GAP = 6;
+// Space between a window's inner edge and the text inside it.
+var PADDING = 2;
 
 // The part of a list of count rows, visible rows at a time, that keeps the
 // selected row in view.
@@ -15,91 +24,169 @@ function firstVisibleRow(selected, count, visible, first) {
   return Math.max(0, Math.min(first, count - visible));
 }
 
-function drawChooser(view) {
-  var font = view.font;
-  var line = font.getHeight();
-  var games = view.games;
+// The text itself when it fits into width pixels, otherwise as much of it as
+// fits followed by "...".
+function fitText(font, text, width) {
+  if (font.getStringWidth(text) <= width) return text;
+  var ellipsis = "...";
+  var room = width - font.getStringWidth(ellipsis);
+  var end = text.length;
+  while (end > 0 && font.getStringWidth(text.substring(0, end)) > room) --end;
+  return text.substring(0, end).replace(/\s+$/, "") + ellipsis;
+}
 
+function drawRightAligned(font, right, y, text) {
+  font.drawText(right - font.getStringWidth(text), y, text);
+}
+
+function drawBackdrop(view) {
+  GradientRectangle(0, 0, view.screenW, view.screenH,
+                    BACKDROP_TOP, BACKDROP_TOP, BACKDROP_BOTTOM, BACKDROP_BOTTOM);
+}
+
+function drawHeader(view) {
+  var font = view.font;
+  var count = view.games.length;
   font.setColorMask(WHITE);
-  font.drawText(view.x, 4, "Choose a game");
+  font.drawText(view.x, GAP, "Choose a game");
+  if (count > 0) {
+    font.setColorMask(GREY);
+    drawRightAligned(font, view.x + view.w, GAP, (view.selected + 1) + " of " + count);
+  }
+}
+
+function drawFooter(view, text) {
+  view.font.setColorMask(GREY);
+  drawRightAligned(view.font, view.x + view.w, view.footerY, text);
+}
+
+function drawEmptyList(view) {
+  var font = view.font;
+  view.style.drawWindow(view.x, view.listY, view.w, view.emptyH);
+  font.setColorMask(WHITE);
+  font.drawText(view.x + PADDING, view.listY + PADDING, "No games are installed.");
+  font.setColorMask(PALE);
+  font.drawTextBox(view.x + PADDING, view.listY + PADDING + 2 * view.line,
+                   view.w - 2 * PADDING, view.emptyH - 2 * PADDING - 2 * view.line, 0,
+                   "Put a game's folder, with its game.gdf, into the games folder " +
+                   "of the engine directory and start again.");
+  drawFooter(view, "Escape: leave");
+}
+
+function drawList(view) {
+  var font = view.font;
+  var games = view.games;
+  var line = view.line;
+  var scrolls = games.length > view.rows;
+  var textX = view.x + PADDING + view.arrow.width + 4;
+  var textRight = view.x + view.w - PADDING - (scrolls ? view.down.width + 2 : 0);
 
   view.style.drawWindow(view.x, view.listY, view.w, view.listH);
-  if (games.length == 0) {
-    font.setColorMask(GREY);
-    font.drawTextBox(view.x + 4, view.listY + 2, view.w - 8, view.listH - 4, 0,
-                     "No games are installed. Put a game's folder into the games folder " +
-                     "of the engine directory and start again.\n\nPress Escape to leave.");
-    return;
-  }
-
   for (var row = 0; row < view.rows && view.first + row < games.length; ++row) {
     var index = view.first + row;
-    var rowY = view.listY + row * line;
+    var rowY = view.listY + PADDING + row * line;
     if (index == view.selected) {
-      view.arrow.blit(view.x + 4, rowY + Math.floor((line - view.arrow.height) / 2));
+      Rectangle(view.x, rowY, view.w, line, SELECTION_BAR);
+      view.arrow.blit(view.x + PADDING, rowY + Math.floor((line - view.arrow.height) / 2));
       font.setColorMask(HIGHLIGHT);
     } else {
       font.setColorMask(WHITE);
     }
-    font.drawText(view.x + 8 + view.arrow.width, rowY, games[index].name);
+    font.drawText(textX, rowY, fitText(font, games[index].name, textRight - textX));
   }
-  if (view.first > 0) {
-    view.up.blit(view.x + view.w - view.up.width, view.listY);
-  }
+  var arrowX = view.x + view.w - PADDING - view.up.width;
+  if (view.first > 0) view.up.blit(arrowX, view.listY + PADDING);
   if (view.first + view.rows < games.length) {
-    view.down.blit(view.x + view.w - view.down.width, view.listY + view.listH - view.down.height);
+    view.down.blit(arrowX, view.listY + view.listH - PADDING - view.down.height);
   }
+}
 
-  var chosen = games[view.selected];
+function drawDetails(view) {
+  var font = view.font;
+  var chosen = view.games[view.selected];
+  var textX = view.x + PADDING;
+  var textW = view.w - 2 * PADDING;
+  var textY = view.infoY + PADDING;
+
   view.style.drawWindow(view.x, view.infoY, view.w, view.infoH);
   font.setColorMask(GREY);
-  font.drawTextBox(view.x + 2, view.infoY, view.w - 4, view.infoH, 0,
-                   "by " + chosen.author + "\n" + chosen.description);
+  font.drawText(textX, textY, fitText(font, "by " + chosen.author, textW));
+  font.setColorMask(PALE);
+  font.drawTextBox(textX, textY + view.line, textW, view.infoH - 2 * PADDING - view.line, 0,
+                   chosen.description);
+}
+
+function drawChooser(view) {
+  drawBackdrop(view);
+  drawHeader(view);
+  if (view.games.length == 0) {
+    drawEmptyList(view);
+    return;
+  }
+  drawList(view);
+  drawDetails(view);
+  drawFooter(view, "Up/Down: choose    Enter: start    Escape: leave");
+}
+
+// Applies one key press; starting a game or leaving ends this script.
+function handleKey(view, key) {
+  var count = view.games.length;
+  if (key == KEY_ESCAPE) Exit();
+  if (count == 0) return;
+  if (key == KEY_ENTER) ExecuteGame(view.games[view.selected].directory);
+
+  var selected = view.selected;
+  if (key == KEY_UP) --selected;
+  else if (key == KEY_DOWN) ++selected;
+  else if (key == KEY_PAGEUP) selected -= view.rows;
+  else if (key == KEY_PAGEDOWN) selected += view.rows;
+  else if (key == KEY_HOME) selected = 0;
+  else if (key == KEY_END) selected = count - 1;
+  view.selected = Math.max(0, Math.min(count - 1, selected));
+  view.first = firstVisibleRow(view.selected, count, view.rows, view.first);
+}
+
+function layOut(view) {
+  var line = view.line;
+  var border = Math.max(view.style.getBorder(EDGE_TOP), view.style.getBorder(EDGE_BOTTOM));
+  var side = Math.max(view.style.getBorder(EDGE_LEFT), view.style.getBorder(EDGE_RIGHT));
+
+  view.x = GAP + side;
+  view.w = view.screenW - 2 * view.x;
+  view.footerY = view.screenH - GAP - line;
+  view.listY = GAP + line + GAP + border;
+  // The details window: the author and two lines of description.
+  view.infoH = 3 * line + 2 * PADDING;
+  view.infoY = view.footerY - GAP - border - view.infoH;
+  var listSpace = view.infoY - border - GAP - border - view.listY;
+  view.rows = Math.max(1, Math.floor((listSpace - 2 * PADDING) / line));
+  view.listH = view.rows * line + 2 * PADDING;
+  view.emptyH = view.footerY - GAP - border - view.listY;
 }
 
 function game() {
   var font = GetSystemFont();
-  var style = GetSystemWindowStyle();
-  var line = font.getHeight();
-  var margin = 8 + style.getBorder(EDGE_LEFT);
-  var width = GetScreenWidth();
-  var height = GetScreenHeight();
-
   var view = {
     font: font,
-    style: style,
+    style: GetSystemWindowStyle(),
     arrow: GetSystemArrow(),
     up: GetSystemUpArrow(),
     down: GetSystemDownArrow(),
     games: GetGameList(),
-    x: margin,
-    w: width - 2 * margin,
+    line: font.getHeight(),
+    screenW: GetScreenWidth(),
+    screenH: GetScreenHeight(),
     selected: 0,
     first: 0
   };
-  view.infoH = 3 * line;
-  view.infoY = height - margin - view.infoH;
-  view.listY = 4 + line + margin;
-  view.rows = Math.max(1, Math.floor((view.infoY - margin - view.listY) / line));
-  view.listH = view.rows * line;
+  layOut(view);
 
+  // The chooser waits for keys most of the time; a modest frame rate keeps
+  // it from spinning the processor.
+  SetFrameRate(30);
   for (;;) {
+    while (AreKeysLeft()) handleKey(view, GetKey());
     drawChooser(view);
     FlipScreen();
-    while (AreKeysLeft()) {
-      var key = GetKey();
-      if (key == KEY_ESCAPE) {
-        Exit();
-      } else if (view.games.length == 0) {
-        continue;
-      } else if (key == KEY_UP && view.selected > 0) {
-        --view.selected;
-      } else if (key == KEY_DOWN && view.selected < view.games.length - 1) {
-        ++view.selected;
-      } else if (key == KEY_ENTER) {
-        ExecuteGame(view.games[view.selected].directory);
-      }
-      view.first = firstVisibleRow(view.selected, view.games.length, view.rows, view.first);
-    }
   }
 }
