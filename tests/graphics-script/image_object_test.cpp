@@ -76,6 +76,30 @@ TEST_F(ImageObjectTest, EachBlitDrawsAsTheDriverEntryWithNarrowedModes) {
     g_video.DestroyImage(g_image);
 }
 
+// The modes each blit hands the driver: (mode, mask mode or -1).
+std::vector<std::pair<int, int>> g_modes;
+void RecordBlit(DriverImage, int, int, int mode) { g_modes.push_back({mode, -1}); }
+void RecordBlitMask(DriverImage, int, int, int mode, PixelRGBA, int mask_mode) { g_modes.push_back({mode, mask_mode}); }
+
+TEST_F(ImageObjectTest, EveryModeValueReachesTheDriverNarrowed) {
+    const VideoDriverTable saved = g_video;
+    g_video.BlitImage = RecordBlit;
+    g_video.BlitImageMask = RecordBlitMask;
+    g_modes.clear();
+    const std::string result =
+        Run(std::string(kColorPrelude) + kImagePrelude +
+            "for (var m = -1; m <= 9; ++m) { img.blit(0, 0, m); img.blitMask(0, 0, c3, m, m); }\n");
+    g_video = saved;
+    ASSERT_EQ(result, "");
+    std::vector<std::pair<int, int>> expected;
+    for (int m = -1; m <= 9; ++m) {
+        const int mode = m == ADD || m == SUBTRACT || m == MULTIPLY ? m : BLEND;
+        expected.push_back({mode, -1});
+        expected.push_back({mode, m == ADD || m == SUBTRACT ? m : MULTIPLY});
+    }
+    EXPECT_EQ(g_modes, expected);
+}
+
 TEST_F(ImageObjectTest, ImagesCarryTheirSizeAndGiveTheirPixelsBack) {
     ASSERT_EQ(Run(std::string(kColorPrelude) + kImagePrelude +
                   "img.width = 1;\n"

@@ -49,9 +49,10 @@ struct ChooserCase {
     // case-sensitive order and by folder, so only the case-insensitive order
     // of names picks the expected game.
     std::vector<std::pair<std::string, std::string>> games;
-    std::string feed;  // no close request: only Escape can end the run in time
-    std::vector<std::string> runs;       // the folders run, in order ("startup" or a game's)
-    std::vector<std::string> shown;      // texts that must be drawn, in this order
+    // No close request: a run that Escape does not end is killed and fails.
+    std::string feed;
+    std::vector<std::string> runs;   // the folders run, in order ("startup" or a game's)
+    std::vector<std::string> shown;  // texts that must be drawn, in this order
 };
 
 std::vector<ChooserCase> Cases() {
