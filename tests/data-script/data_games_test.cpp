@@ -10,7 +10,7 @@
 #include <regex>
 #include <sstream>
 
-#include "engine_run.h"
+#include "tests/support/engine_run.h"
 
 namespace {
 

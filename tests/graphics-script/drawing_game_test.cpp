@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "tests/script/engine_run.h"
+#include "tests/support/engine_run.h"
 
 namespace {
 

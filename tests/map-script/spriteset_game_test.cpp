@@ -8,7 +8,7 @@
 
 #include "engine/map/spriteset.h"
 #include "engine/storage/default_file_system.h"
-#include "tests/script/engine_run.h"
+#include "tests/support/engine_run.h"
 
 namespace {
 

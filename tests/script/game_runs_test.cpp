@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "engine_run.h"
+#include "tests/support/engine_run.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "tests/startup/engine_process.h"
+#include "tests/support/engine_process.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 // The real engine program, started with a command line against a temporary
 // engine directory.
-#include "tests/startup/engine_process.h"
+#include "tests/support/engine_process.h"
 
 #include <gtest/gtest.h>
 

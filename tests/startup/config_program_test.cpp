@@ -1,6 +1,6 @@
 // The config program, alone and started by the engine when engine.ini names
 // no video driver.
-#include "tests/startup/engine_process.h"
+#include "tests/support/engine_process.h"
 
 #include <gtest/gtest.h>
 

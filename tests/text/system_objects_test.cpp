@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "tests/startup/engine_process.h"
+#include "tests/support/engine_process.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/startup/engine_process.h"
+#include "tests/support/engine_process.h"
 
 #include <fcntl.h>
 #include <signal.h>

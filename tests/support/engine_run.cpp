@@ -1,0 +1,30 @@
+#include "tests/support/engine_run.h"
+
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+EngineRun::EngineRun(const std::string& games_folder, const std::vector<std::string>& games,
+                     bool allow_networking) {
+    directory_.WriteFile("engine.ini", std::string("[Video]\nDriver=talvek_gl.so\n\n[Network]\nAllowNetworking=") +
+                                           (allow_networking ? "1" : "0") + "\n");
+    for (const std::string& game : games)
+        fs::copy(games_folder + "/" + game, directory_.PathOf("games/" + game), fs::copy_options::recursive);
+}
+
+EngineRunResult EngineRun::Run(const std::vector<std::string>& args, const std::string& input_feed) const {
+    directory_.WriteFile("input.txt", input_feed);
+    return directory_.Run(args, {{"TALVEK_INPUT", directory_.PathOf("input.txt")}});
+}
+
+std::vector<std::string> EngineRun::LogEntries(const std::string& game, const std::string& log_name) const {
+    std::vector<std::string> entries;
+    std::istringstream lines(directory_.ReadFile("games/" + game + "/logs/" + log_name));
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t mark = line.find(" -- ");
+        if (mark != std::string::npos) entries.push_back(line.substr(mark + 4));
+    }
+    return entries;
+}
