@@ -1,31 +1,10 @@
-#include <benchmark/benchmark.h>
-
-#include <string>
-#include <vector>
-
-#include "engine/script/script_host.h"
-#include "engine/services/game_engine.h"
-#include "engine/storage/default_file_system.h"
+#include "benchmarks/script/script_loop.h"
 
 namespace {
 
-constexpr int kBatch = 1000000;
-
-// Runs one compiled loop of kBatch iterations per benchmark iteration, with
-// a 1024-byte array b made beforehand.
+// Each loop sees a 1024-byte array b made beforehand.
 void RunLoop(benchmark::State& state, const char* body) {
-    std::vector<GameEntry> games;
-    CGameEngine engine(GetHostFileSystem(), "", "", games);
-    ScriptHost host(&engine);
-    std::string text = std::string("var b = CreateByteArray(1024), x = 0; for (var i = 0; i < ") +
-                       std::to_string(kBatch) + "; ++i) { " + body + " }";
-    ScriptHandle* loop = host.CompileScript(text);
-    bool ended = false;
-    for (auto _ : state) {
-        if (!host.ExecuteScript(loop, &ended)) state.SkipWithError(host.GetError().c_str());
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
-    ReleaseScript(loop);
+    RunScriptLoop(state, "var b = CreateByteArray(1024), x = 0;", body);
 }
 
 // The loop alone, to subtract from the others.

@@ -1,11 +1,5 @@
-#include <benchmark/benchmark.h>
-
-#include <vector>
-
+#include "benchmarks/script/script_loop.h"
 #include "engine/script/binding_script.h"
-#include "engine/script/script_host.h"
-#include "engine/services/game_engine.h"
-#include "engine/storage/default_file_system.h"
 
 namespace {
 
@@ -26,22 +20,9 @@ bool MakeSmall(ScriptCall& call) { return call.ReturnObject(kSmallClass.New(call
 const ScriptFunction kFunctions[] = {{"Nothing", 0, Nothing}, {"MakeSmall", 0, MakeSmall}};
 const ScriptModule kBenchmarkModule(kFunctions);
 
-constexpr int kBatch = 1000000;
-
-// Runs one compiled loop of kBatch iterations per benchmark iteration.
 void RunLoop(benchmark::State& state, const char* body) {
     RegisterScriptModule(&kBenchmarkModule);
-    std::vector<GameEntry> games;
-    CGameEngine engine(GetHostFileSystem(), "", "", games);
-    ScriptHost host(&engine);
-    std::string text = std::string("for (var i = 0; i < ") + std::to_string(kBatch) + "; ++i) { " + body + " }";
-    ScriptHandle* loop = host.CompileScript(text);
-    bool ended = false;
-    for (auto _ : state) {
-        if (!host.ExecuteScript(loop, &ended)) state.SkipWithError(host.GetError().c_str());
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
-    ReleaseScript(loop);
+    RunScriptLoop(state, "", body);
 }
 
 // The loop alone, to subtract from the others.

@@ -12,12 +12,14 @@ void ApplyClipping() {
     glScissor(c.x * s, (g_state.screen_height - c.y - c.height) * s, c.width * s, c.height * s);
 }
 
+// The screen bounds the box too: the clipping rectangle may reach past it,
+// and nothing is drawn outside the screen.
 bool ClipBox(PixelBox* box) {
     const ClipRect& c = g_state.clip;
-    box->left = std::max<int64_t>(box->left, c.x);
-    box->top = std::max<int64_t>(box->top, c.y);
-    box->right = std::min<int64_t>(box->right, int64_t{c.x} + c.width - 1);
-    box->bottom = std::min<int64_t>(box->bottom, int64_t{c.y} + c.height - 1);
+    box->left = std::max<int64_t>({box->left, c.x, 0});
+    box->top = std::max<int64_t>({box->top, c.y, 0});
+    box->right = std::min<int64_t>({box->right, int64_t{c.x} + c.width - 1, int64_t{g_state.screen_width} - 1});
+    box->bottom = std::min<int64_t>({box->bottom, int64_t{c.y} + c.height - 1, int64_t{g_state.screen_height} - 1});
     return box->left <= box->right && box->top <= box->bottom;
 }
 

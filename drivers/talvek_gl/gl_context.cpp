@@ -5,29 +5,14 @@
 #include <cstring>
 
 #include "drivers/talvek_gl/gl_state.h"
+#include "engine/platform/message_box.h"
 
 namespace talvek_gl {
 
 DriverState g_state;
 
-namespace {
-
-bool IsSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && value[0] != '\0';
-}
-
-// Nobody would close a box in a headless or unattended run (the program
-// follows the same rule for its own messages).
-bool MessageBoxesAllowed() {
-    if (IsSet("TALVEK_INPUT")) return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
-    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
-}
-
-}  // namespace
-
+// Nobody would close a box in a headless or unattended run: the rule of the
+// program's own messages.
 void ShowVideoError(const char* text) {
     std::fprintf(stderr, "Video Error: %s\n", text);
     if (MessageBoxesAllowed()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Video Error", text, nullptr);

@@ -1,9 +1,23 @@
 // Shapes that are one OpenGL primitive each, and the outlined rectangle.
 #include <algorithm>
+#include <cstdint>
 
 #include "drivers/talvek_gl/gl_state.h"
 
 using namespace talvek_gl;
+
+namespace {
+
+// One primitive through every point of a series, in array order.
+void DrawSeries(GLenum primitive, DriverPoint** points, int length, PixelRGBA color) {
+    if (color.alpha == 0 || !points || length <= 0) return;
+    BeginShape(primitive);
+    SetColor(color);
+    for (int i = 0; i < length; ++i) glVertex2i(points[i]->x, points[i]->y);
+    glEnd();
+}
+
+}  // namespace
 
 void DrawPoint(int x, int y, PixelRGBA color) {
     BeginShape(GL_POINTS);
@@ -13,11 +27,7 @@ void DrawPoint(int x, int y, PixelRGBA color) {
 }
 
 void DrawPointSeries(DriverPoint** points, int length, PixelRGBA color) {
-    if (color.alpha == 0 || !points || length <= 0) return;
-    BeginShape(GL_POINTS);
-    SetColor(color);
-    for (int i = 0; i < length; ++i) glVertex2i(points[i]->x, points[i]->y);
-    glEnd();
+    DrawSeries(GL_POINTS, points, length, color);
 }
 
 void DrawLine(const int x[2], const int y[2], PixelRGBA color) {
@@ -38,7 +48,6 @@ void DrawGradientLine(const int x[2], const int y[2], const PixelRGBA colors[2])
 }
 
 void DrawLineSeries(DriverPoint** points, int length, PixelRGBA color, int type) {
-    if (color.alpha == 0 || !points || length <= 0) return;
     GLenum primitive;
     switch (type) {
         case LINE_MULTIPLE: primitive = GL_LINES; break;
@@ -46,10 +55,7 @@ void DrawLineSeries(DriverPoint** points, int length, PixelRGBA color, int type)
         case LINE_LOOP: primitive = GL_LINE_LOOP; break;
         default: return;
     }
-    BeginShape(primitive);
-    SetColor(color);
-    for (int i = 0; i < length; ++i) glVertex2i(points[i]->x, points[i]->y);
-    glEnd();
+    DrawSeries(primitive, points, length, color);
 }
 
 void DrawTriangle(const int x[3], const int y[3], PixelRGBA color) {
@@ -93,24 +99,33 @@ void DrawGradientRectangle(int x, int y, int width, int height, const PixelRGBA 
 }
 
 // A frame of horizontal lines: full-width bands at the top and bottom, then
-// the left and right bands between them.
+// the left and right bands between them. Rows outside the clipping rectangle
+// or the screen would draw nothing and are not sent, so a frame of any height costs no more
+// than the rows it can show.
 void DrawOutlinedRectangle(int x, int y, int width, int height, int size, PixelRGBA color) {
     if (color.alpha == 0 || size <= 0 || height / 2 < 1) return;
     size = std::min(size, height / 2);
+    auto each_row = [](int64_t first, int64_t last, auto line) {
+        PixelBox rows = {INT64_MIN, first, INT64_MAX, last};
+        if (!ClipBox(&rows)) return;
+        for (int64_t j = rows.top; j <= rows.bottom; ++j) line(static_cast<int>(j));
+    };
+    auto segment = [](int64_t x0, int64_t x1, int j) {
+        glVertex2i(static_cast<int>(x0), j);
+        glVertex2i(static_cast<int>(x1), j);
+    };
+    const int64_t left = x;
+    const int64_t right = int64_t{x} + width;
+    const int64_t top = y;
+    const int64_t bottom = int64_t{y} + height - 1;
+
     BeginShape(GL_LINES);
     SetColor(color);
-    for (int j = y; j < y + size; ++j) {
-        const int r = y + height - 1 - (j - y);
-        glVertex2i(x, j);
-        glVertex2i(x + width, j);
-        glVertex2i(x, r);
-        glVertex2i(x + width, r);
-    }
-    for (int j = y + size; j < y + height - size; ++j) {
-        glVertex2i(x, j);
-        glVertex2i(x + size, j);
-        glVertex2i(x + width - size, j);
-        glVertex2i(x + width, j);
-    }
+    each_row(top, top + size - 1, [&](int j) { segment(left, right, j); });
+    each_row(bottom - size + 1, bottom, [&](int j) { segment(left, right, j); });
+    each_row(top + size, bottom - size, [&](int j) {
+        segment(left, left + size, j);
+        segment(right - size, right, j);
+    });
     glEnd();
 }

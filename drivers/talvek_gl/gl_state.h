@@ -93,12 +93,13 @@ void DrawTexturedQuad(const TextureImage* image, const int x[4], const int y[4],
 // Applies the clipping rectangle to the scissor box.
 void ApplyClipping();
 
-// An inclusive pixel box, cut to the clipping rectangle so that shapes
-// rasterised pixel by pixel do no work for pixels that would be clipped.
+// An inclusive pixel box, cut to the clipping rectangle and the screen so
+// that shapes rasterised pixel by pixel do no work for pixels that would be
+// clipped.
 struct PixelBox {
     int64_t left, top, right, bottom;
 };
-// False when nothing of the box lies inside the clipping rectangle.
+// False when nothing of the box lies inside both.
 bool ClipBox(PixelBox* box);
 
 // Shows a "Video Error" message (and prints it) without blocking headless runs.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/graphics/counted_input.h"
 #include "engine/graphics/font.h"
 #include "engine/storage/file_system.h"
 
@@ -16,30 +17,10 @@ namespace {
 constexpr int kHeaderSize = 256;
 constexpr int kCharacterHeaderSize = 32;
 
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-void PutU16(uint8_t* p, int value) {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-}
-
-// Reads exactly size bytes; false on a short read.
-bool ReadExactly(IFile& file, void* buffer, int64_t size) {
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    while (size > 0) {
-        const int chunk = static_cast<int>(std::min<int64_t>(size, 1 << 30));
-        const int got = file.Read(bytes, chunk);
-        if (got <= 0) return false;
-        bytes += got;
-        size -= got;
-    }
-    return true;
-}
-
 bool ReadCharacters(IFile& file, std::vector<CSurface>* out) {
-    int64_t left = static_cast<int64_t>(file.Size()) - file.Tell();
+    CountedInput input(file);
     uint8_t header[kHeaderSize];
-    if (left < kHeaderSize || !ReadExactly(file, header, kHeaderSize)) return false;
-    left -= kHeaderSize;
+    if (!input.Read(header, kHeaderSize)) return false;
 
     const int version = GetU16(header + 4);
     const int count = GetU16(header + 6);
@@ -56,15 +37,14 @@ bool ReadCharacters(IFile& file, std::vector<CSurface>* out) {
         return false;
     }
     // Every character has at least its header.
-    if (left < static_cast<int64_t>(count) * kCharacterHeaderSize) return false;
+    if (!input.Has(static_cast<int64_t>(count) * kCharacterHeaderSize)) return false;
 
     std::vector<CSurface> characters(static_cast<size_t>(count));
     const int bytes_per_pixel = version == 1 ? 1 : 4;
     std::vector<uint8_t> alpha;
     for (int i = 0; i < count; ++i) {
         uint8_t block[kCharacterHeaderSize];
-        if (!ReadExactly(file, block, kCharacterHeaderSize)) return false;
-        left -= kCharacterHeaderSize;
+        if (!input.Read(block, kCharacterHeaderSize)) return false;
         const int width = GetU16(block);
         const int height = GetU16(block + 2);
         if (width > CFont::kMaxCharacterSize || height > CFont::kMaxCharacterSize) {
@@ -72,18 +52,17 @@ bool ReadCharacters(IFile& file, std::vector<CSurface>* out) {
             return false;
         }
         const int64_t size = static_cast<int64_t>(width) * height * bytes_per_pixel;
-        if (size > left) return false;
+        if (!input.Has(size)) return false;
         CSurface character(width, height);
         if (!character.IsValid()) return false;
         if (version == 2) {
-            if (!ReadExactly(file, character.GetPixels(), size)) return false;
+            if (!input.Read(character.GetPixels(), size)) return false;
         } else {
             alpha.resize(static_cast<size_t>(size));
-            if (!ReadExactly(file, alpha.data(), size)) return false;
+            if (!input.Read(alpha.data(), size)) return false;
             PixelRGBA* pixels = character.GetPixels();
             for (size_t p = 0; p < alpha.size(); ++p) pixels[p] = PixelRGBA{255, 255, 255, alpha[p]};
         }
-        left -= size;
         characters[static_cast<size_t>(i)] = std::move(character);
     }
     *out = std::move(characters);

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/color_script.h"
 #include "engine/graphics/font.h"
+#include "engine/graphics/graphics_arguments_script.h"
 #include "engine/graphics/image_script.h"
 #include "engine/services/engine_interface.h"
 #include "engine/storage/default_file_system.h"
@@ -33,12 +34,9 @@ bool ReturnFont(ScriptCall& call, CFont* font, bool owns) {
     return object != nullptr && call.ReturnObject(object);
 }
 
-// The three drawing methods do nothing while the frame is skipped, before
-// they look at their arguments.
-bool Skipped(ScriptCall& call) { return !call.host.frame.ShouldRender(); }
 
 bool FontDrawText(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int x, y;
     std::string text;
     if (!call.Int(0, &x) || !call.Int(1, &y) || !call.String(2, &text)) return false;
@@ -48,7 +46,7 @@ bool FontDrawText(ScriptCall& call) {
 }
 
 bool FontDrawZoomedText(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int x, y;
     double scale;
     std::string text;
@@ -59,7 +57,7 @@ bool FontDrawZoomedText(ScriptCall& call) {
 }
 
 bool FontDrawTextBox(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int x, y, w, h, offset;
     std::string text;
     if (!call.Int(0, &x) || !call.Int(1, &y) || !call.Int(2, &w) || !call.Int(3, &h) || !call.Int(4, &offset) ||

@@ -6,6 +6,7 @@
 
 #include "engine/devices/video.h"
 #include "engine/graphics/color_script.h"
+#include "engine/graphics/graphics_arguments_script.h"
 #include "engine/graphics/surface.h"
 #include "engine/graphics/surface_script.h"
 #include "engine/services/engine_interface.h"
@@ -33,12 +34,6 @@ ImageRecord& Self(ScriptCall& call) { return call.Self<ImageRecord>(); }
 int NarrowImageMode(int mode) { return mode == ADD || mode == SUBTRACT || mode == MULTIPLY ? mode : BLEND; }
 int NarrowImageMaskMode(int mode) { return mode == ADD || mode == SUBTRACT ? mode : MULTIPLY; }
 
-// Optional integer argument index, default when absent.
-bool OptionalInt(ScriptCall& call, unsigned index, int fallback, int* out) {
-    *out = fallback;
-    return call.Count() <= index || call.Int(index, out);
-}
-
 // The blend mode at index and the mask colour and mask mode after it.
 struct MaskArguments {
     PixelRGBA mask;
@@ -54,12 +49,9 @@ bool ReadMask(ScriptCall& call, unsigned mask_index, MaskArguments* out) {
     return true;
 }
 
-// Screen drawing does nothing while the current frame is skipped, before
-// the arguments are looked at.
-bool Skipped(ScriptCall& call) { return !call.host.frame.ShouldRender(); }
 
 bool ImageBlit(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int x, y, mode;
     if (!call.Int(0, &x) || !call.Int(1, &y) || !OptionalInt(call, 2, BLEND, &mode)) return false;
     GetVideoDriver().BlitImage(Self(call).image, x, y, NarrowImageMode(mode));
@@ -67,7 +59,7 @@ bool ImageBlit(ScriptCall& call) {
 }
 
 bool ImageBlitMask(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int x, y;
     MaskArguments m;
     if (!call.Int(0, &x) || !call.Int(1, &y) || !ReadMask(call, 2, &m)) return false;
@@ -75,54 +67,34 @@ bool ImageBlitMask(ScriptCall& call) {
     return call.Done();
 }
 
-bool ImageRotateBlit(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+// rotateBlit and zoomBlit: the image onto the corners that kCorners makes
+// from x, y, the image's size and the angle or factor at index 2.
+using CornerMaker = void (*)(int x, int y, int w, int h, double value, int cx[4], int cy[4]);
+
+template <CornerMaker kCorners>
+bool ImageCornerBlit(ScriptCall& call) {
+    if (FrameSkipped(call)) return call.Done();
     int x, y, mode;
-    double angle;
-    if (!call.Int(0, &x) || !call.Int(1, &y) || !call.Double(2, &angle) || !OptionalInt(call, 3, BLEND, &mode))
+    double value;
+    if (!call.Int(0, &x) || !call.Int(1, &y) || !call.Double(2, &value) || !OptionalInt(call, 3, BLEND, &mode))
         return false;
     const ImageRecord& self = Self(call);
     int cx[4], cy[4];
-    RotationCorners(x, y, self.width, self.height, angle, cx, cy);
+    kCorners(x, y, self.width, self.height, value, cx, cy);
     GetVideoDriver().TransformBlitImage(self.image, cx, cy, NarrowImageMode(mode));
     return call.Done();
 }
 
-bool ImageRotateBlitMask(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+template <CornerMaker kCorners>
+bool ImageCornerBlitMask(ScriptCall& call) {
+    if (FrameSkipped(call)) return call.Done();
     int x, y;
-    double angle;
+    double value;
     MaskArguments m;
-    if (!call.Int(0, &x) || !call.Int(1, &y) || !call.Double(2, &angle) || !ReadMask(call, 3, &m)) return false;
+    if (!call.Int(0, &x) || !call.Int(1, &y) || !call.Double(2, &value) || !ReadMask(call, 3, &m)) return false;
     const ImageRecord& self = Self(call);
     int cx[4], cy[4];
-    RotationCorners(x, y, self.width, self.height, angle, cx, cy);
-    GetVideoDriver().TransformBlitImageMask(self.image, cx, cy, m.mode, m.mask, m.mask_mode);
-    return call.Done();
-}
-
-bool ImageZoomBlit(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
-    int x, y, mode;
-    double factor;
-    if (!call.Int(0, &x) || !call.Int(1, &y) || !call.Double(2, &factor) || !OptionalInt(call, 3, BLEND, &mode))
-        return false;
-    const ImageRecord& self = Self(call);
-    int cx[4], cy[4];
-    ZoomCorners(x, y, self.width, self.height, factor, cx, cy);
-    GetVideoDriver().TransformBlitImage(self.image, cx, cy, NarrowImageMode(mode));
-    return call.Done();
-}
-
-bool ImageZoomBlitMask(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
-    int x, y;
-    double factor;
-    MaskArguments m;
-    if (!call.Int(0, &x) || !call.Int(1, &y) || !call.Double(2, &factor) || !ReadMask(call, 3, &m)) return false;
-    const ImageRecord& self = Self(call);
-    int cx[4], cy[4];
-    ZoomCorners(x, y, self.width, self.height, factor, cx, cy);
+    kCorners(x, y, self.width, self.height, value, cx, cy);
     GetVideoDriver().TransformBlitImageMask(self.image, cx, cy, m.mode, m.mask, m.mask_mode);
     return call.Done();
 }
@@ -137,7 +109,7 @@ bool ReadCorners(ScriptCall& call, int x[4], int y[4]) {
 }
 
 bool ImageTransformBlit(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int x[4], y[4], mode;
     if (!ReadCorners(call, x, y) || !OptionalInt(call, 8, BLEND, &mode)) return false;
     GetVideoDriver().TransformBlitImage(Self(call).image, x, y, NarrowImageMode(mode));
@@ -145,7 +117,7 @@ bool ImageTransformBlit(ScriptCall& call) {
 }
 
 bool ImageTransformBlitMask(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int x[4], y[4];
     MaskArguments m;
     if (!ReadCorners(call, x, y) || !ReadMask(call, 8, &m)) return false;
@@ -178,10 +150,10 @@ bool ImageHeight(ScriptCall& call) { return call.ReturnInt(Self(call).height); }
 const ScriptMethod kImageMethods[] = {
     {"blit", "vqImageBlit", 2, ImageBlit},
     {"blitMask", "vqImageBlitMask", 3, ImageBlitMask},
-    {"rotateBlit", "vqImageRotateBlit", 3, ImageRotateBlit},
-    {"rotateBlitMask", "vqImageRotateBlitMask", 4, ImageRotateBlitMask},
-    {"zoomBlit", "vqImageZoomBlit", 3, ImageZoomBlit},
-    {"zoomBlitMask", "vqImageZoomBlitMask", 4, ImageZoomBlitMask},
+    {"rotateBlit", "vqImageRotateBlit", 3, ImageCornerBlit<RotationCorners>},
+    {"rotateBlitMask", "vqImageRotateBlitMask", 4, ImageCornerBlitMask<RotationCorners>},
+    {"zoomBlit", "vqImageZoomBlit", 3, ImageCornerBlit<ZoomCorners>},
+    {"zoomBlitMask", "vqImageZoomBlitMask", 4, ImageCornerBlitMask<ZoomCorners>},
     {"transformBlit", "vqImageTransformBlit", 8, ImageTransformBlit},
     {"transformBlitMask", "vqImageTransformBlitMask", 9, ImageTransformBlitMask},
     {"createSurface", "vqImageCreateSurface", 0, ImageCreateSurface},

@@ -8,35 +8,12 @@
 #include <vector>
 
 #include "engine/devices/video.h"
-#include "engine/graphics/color_script.h"
-#include "engine/graphics/point_script.h"
+#include "engine/graphics/graphics_arguments_script.h"
 #include "engine/graphics/polygon_collision.h"
 #include "engine/graphics/surface.h"
 
 namespace {
 
-// Every drawing function does nothing while the current frame is skipped,
-// before it converts its arguments: bad arguments raise no error then.
-bool Skipped(ScriptCall& call) { return !call.host.frame.ShouldRender(); }
-
-bool OptionalInt(ScriptCall& call, unsigned index, int fallback, int* out) {
-    *out = fallback;
-    return call.Count() <= index || call.Int(index, out);
-}
-
-bool ReadInts(ScriptCall& call, unsigned first, unsigned count, int* out) {
-    for (unsigned i = 0; i < count; ++i) {
-        if (!call.Int(first + i, &out[i])) return false;
-    }
-    return true;
-}
-
-bool ReadColors(ScriptCall& call, unsigned first, unsigned count, PixelRGBA* out) {
-    for (unsigned i = 0; i < count; ++i) {
-        if (!ArgToColor(call, first + i, &out[i])) return false;
-    }
-    return true;
-}
 
 // The driver takes point arrays as arrays of pointers to its point records.
 struct DriverPoints {
@@ -51,12 +28,10 @@ struct DriverPoints {
     int size() const { return static_cast<int>(points.size()); }
 };
 
-// The point array argument at index with at least min_count elements; the
-// messages start with what ("PointSeries() failed").
+// The point array argument with at least min_count elements, linked for the
+// driver; the messages start with what ("PointSeries() failed").
 bool ReadPoints(ScriptCall& call, JS::HandleObject array, uint32_t min_count, const char* what, DriverPoints* out) {
-    if (ArrayLength(call.cx, array) < min_count) return call.Fail("%s: Not enough points in array", what);
-    const int bad = ArrayToPoints(call.cx, array, &out->points);
-    if (bad >= 0) return call.Fail("%s: Invalid object at array index %d", what, bad);
+    if (!::ReadPoints(call, array, min_count, what, &out->points)) return false;
     out->Link();
     return true;
 }
@@ -91,7 +66,7 @@ bool ScreenHeight(ScriptCall& call) { return call.ReturnInt(GetScreenHeight()); 
 // --- Drawing ----------------------------------------------------------------------
 
 bool ApplyColorMask(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     PixelRGBA color;
     if (!ArgToColor(call, 0, &color)) return false;
     GetVideoDriver().DrawRectangle(0, 0, GetScreenWidth(), GetScreenHeight(), color);
@@ -99,7 +74,7 @@ bool ApplyColorMask(ScriptCall& call) {
 }
 
 bool Point(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int x, y;
     PixelRGBA color;
     if (!call.Int(0, &x) || !call.Int(1, &y) || !ArgToColor(call, 2, &color)) return false;
@@ -108,7 +83,7 @@ bool Point(ScriptCall& call) {
 }
 
 bool PointSeries(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     JS::RootedObject array(call.cx);
     PixelRGBA color;
     DriverPoints points;
@@ -120,7 +95,7 @@ bool PointSeries(ScriptCall& call) {
 }
 
 bool Line(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[4];
     PixelRGBA color;
     if (!ReadInts(call, 0, 4, v) || !ArgToColor(call, 4, &color)) return false;
@@ -130,7 +105,7 @@ bool Line(ScriptCall& call) {
 }
 
 bool GradientLine(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[4];
     PixelRGBA colors[2];
     if (!ReadInts(call, 0, 4, v) || !ReadColors(call, 4, 2, colors)) return false;
@@ -140,7 +115,7 @@ bool GradientLine(ScriptCall& call) {
 }
 
 bool LineSeries(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     JS::RootedObject array(call.cx);
     PixelRGBA color;
     int type;
@@ -159,7 +134,7 @@ bool LineSeries(ScriptCall& call) {
 // Cubic exactly when ten or more arguments are given; otherwise the fourth
 // point is (0, 0).
 bool BezierCurve(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     PixelRGBA color;
     double step;
     int x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0};
@@ -172,7 +147,7 @@ bool BezierCurve(ScriptCall& call) {
 }
 
 bool Triangle(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[6];
     PixelRGBA color;
     if (!ReadInts(call, 0, 6, v) || !ArgToColor(call, 6, &color)) return false;
@@ -182,7 +157,7 @@ bool Triangle(ScriptCall& call) {
 }
 
 bool GradientTriangle(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[6];
     PixelRGBA colors[3];
     if (!ReadInts(call, 0, 6, v) || !ReadColors(call, 6, 3, colors)) return false;
@@ -194,7 +169,7 @@ bool GradientTriangle(ScriptCall& call) {
 // The offsets move every point (wrapping like the driver's 32-bit
 // coordinates); an invert value other than 0 or 1 counts as 0.
 bool Polygon(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     JS::RootedObject array(call.cx);
     PixelRGBA color;
     int invert, dx, dy;
@@ -240,7 +215,7 @@ bool PolygonCollisionFunction(ScriptCall& call) {
 // A frame thicker than half the height is drawn as the filled rectangle; a
 // negative size counts as 1.
 bool OutlinedRectangle(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[4], size;
     PixelRGBA color;
     if (!ReadInts(call, 0, 4, v) || !ArgToColor(call, 4, &color) || !OptionalInt(call, 5, 1, &size)) return false;
@@ -253,7 +228,7 @@ bool OutlinedRectangle(ScriptCall& call) {
 }
 
 bool Rectangle(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[4];
     PixelRGBA color;
     if (!ReadInts(call, 0, 4, v) || !ArgToColor(call, 4, &color)) return false;
@@ -263,7 +238,7 @@ bool Rectangle(ScriptCall& call) {
 
 // Colours upper-left, upper-right, lower-right, lower-left.
 bool GradientRectangle(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[4];
     PixelRGBA colors[4];
     if (!ReadInts(call, 0, 4, v) || !ReadColors(call, 4, 4, colors)) return false;
@@ -272,7 +247,7 @@ bool GradientRectangle(ScriptCall& call) {
 }
 
 bool OutlinedEllipse(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[4];
     PixelRGBA color;
     if (!ReadInts(call, 0, 4, v) || !ArgToColor(call, 4, &color)) return false;
@@ -281,7 +256,7 @@ bool OutlinedEllipse(ScriptCall& call) {
 }
 
 bool FilledEllipse(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[4];
     PixelRGBA color;
     if (!ReadInts(call, 0, 4, v) || !ArgToColor(call, 4, &color)) return false;
@@ -292,7 +267,7 @@ bool FilledEllipse(ScriptCall& call) {
 // A rectangle with a circle cut out of it: rect x, y, w, h, circle x, y,
 // radius.
 bool OutlinedComplex(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[7], antialias;
     PixelRGBA color;
     if (!ReadInts(call, 0, 7, v) || !ArgToColor(call, 7, &color) || !OptionalInt(call, 8, 0, &antialias)) return false;
@@ -314,7 +289,7 @@ bool ReadComplex(ScriptCall& call, int v[7], float* angle, float* frac, int* fil
 }
 
 bool FilledComplex(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[7], fill_empty;
     float angle, frac;
     PixelRGBA colors[2];
@@ -324,7 +299,7 @@ bool FilledComplex(ScriptCall& call) {
 }
 
 bool GradientComplex(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[7], fill_empty;
     float angle, frac;
     PixelRGBA colors[3];
@@ -334,7 +309,7 @@ bool GradientComplex(ScriptCall& call) {
 }
 
 bool OutlinedCircle(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[3], antialias;
     PixelRGBA color;
     if (!ReadInts(call, 0, 3, v) || !ArgToColor(call, 3, &color) || !OptionalInt(call, 4, 0, &antialias)) return false;
@@ -343,7 +318,7 @@ bool OutlinedCircle(ScriptCall& call) {
 }
 
 bool FilledCircle(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[3], antialias;
     PixelRGBA color;
     if (!ReadInts(call, 0, 3, v) || !ArgToColor(call, 3, &color) || !OptionalInt(call, 4, 0, &antialias)) return false;
@@ -353,7 +328,7 @@ bool FilledCircle(ScriptCall& call) {
 
 // Colours inner, outer.
 bool GradientCircle(ScriptCall& call) {
-    if (Skipped(call)) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int v[3], antialias;
     PixelRGBA colors[2];
     if (!ReadInts(call, 0, 3, v) || !ReadColors(call, 3, 2, colors) || !OptionalInt(call, 5, 0, &antialias))

@@ -2,41 +2,12 @@
 // mode.
 #include <vector>
 
-#include "engine/graphics/color_script.h"
 #include "engine/graphics/font.h"
 #include "engine/graphics/font_script.h"
-#include "engine/graphics/point_script.h"
+#include "engine/graphics/graphics_arguments_script.h"
 #include "engine/graphics/surface_methods_script.h"
 
 namespace surface_methods {
-
-namespace {
-
-// The points of an array with at least min_count elements; the messages
-// start with what ("pointSeries() failed").
-bool ReadPoints(ScriptCall& call, JS::HandleObject array, uint32_t min_count, const char* what,
-                std::vector<DriverPoint>* points) {
-    if (ArrayLength(call.cx, array) < min_count) return call.Fail("%s: Not enough points in array", what);
-    const int bad = ArrayToPoints(call.cx, array, points);
-    if (bad >= 0) return call.Fail("%s: Invalid object at array index %d", what, bad);
-    return true;
-}
-
-bool ReadInts(ScriptCall& call, unsigned first, unsigned count, int* out) {
-    for (unsigned i = 0; i < count; ++i) {
-        if (!call.Int(first + i, &out[i])) return false;
-    }
-    return true;
-}
-
-bool ReadColors(ScriptCall& call, unsigned first, unsigned count, PixelRGBA* out) {
-    for (unsigned i = 0; i < count; ++i) {
-        if (!ArgToColor(call, first + i, &out[i])) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool PointSeries(ScriptCall& call) {
     JS::RootedObject array(call.cx);
@@ -68,7 +39,7 @@ bool LineSeries(ScriptCall& call) {
     JS::RootedObject array(call.cx);
     PixelRGBA color;
     int type;
-    if (!call.Array(0, &array) || !ArgToColor(call, 1, &color) || !OptionalIntArgument(call, 2, LINE_MULTIPLE, &type))
+    if (!call.Array(0, &array) || !ArgToColor(call, 1, &color) || !OptionalInt(call, 2, LINE_MULTIPLE, &type))
         return false;
     std::vector<DriverPoint> points;
     if (!ReadPoints(call, array, 2, "lineSeries() failed", &points)) return false;
@@ -97,7 +68,7 @@ bool BezierCurve(ScriptCall& call) {
 bool OutlinedRectangle(ScriptCall& call) {
     int v[4], thickness;
     PixelRGBA color;
-    if (!ReadInts(call, 0, 4, v) || !ArgToColor(call, 4, &color) || !OptionalIntArgument(call, 5, 1, &thickness))
+    if (!ReadInts(call, 0, 4, v) || !ArgToColor(call, 4, &color) || !OptionalInt(call, 5, 1, &thickness))
         return false;
     ThisSurface(call).OutlinedRectangle(v[0], v[1], v[2], v[3], color, thickness);
     return call.Done();
@@ -143,7 +114,7 @@ bool Polygon(ScriptCall& call) {
     JS::RootedObject array(call.cx);
     PixelRGBA color;
     int invert;
-    if (!call.Array(0, &array) || !ArgToColor(call, 1, &color) || !OptionalIntArgument(call, 2, 0, &invert))
+    if (!call.Array(0, &array) || !ArgToColor(call, 1, &color) || !OptionalInt(call, 2, 0, &invert))
         return false;
     std::vector<DriverPoint> points;
     if (!ReadPoints(call, array, 3, "Polygon() failed", &points)) return false;
@@ -170,7 +141,7 @@ bool FilledEllipse(ScriptCall& call) {
 bool OutlinedCircle(ScriptCall& call) {
     int v[3], antialias;
     PixelRGBA color;
-    if (!ReadInts(call, 0, 3, v) || !ArgToColor(call, 3, &color) || !OptionalIntArgument(call, 4, 0, &antialias))
+    if (!ReadInts(call, 0, 3, v) || !ArgToColor(call, 3, &color) || !OptionalInt(call, 4, 0, &antialias))
         return false;
     ThisSurface(call).OutlinedCircle(v[0], v[1], v[2], color, antialias != 0);
     return call.Done();
@@ -179,7 +150,7 @@ bool OutlinedCircle(ScriptCall& call) {
 bool FilledCircle(ScriptCall& call) {
     int v[3], antialias;
     PixelRGBA color;
-    if (!ReadInts(call, 0, 3, v) || !ArgToColor(call, 3, &color) || !OptionalIntArgument(call, 4, 0, &antialias))
+    if (!ReadInts(call, 0, 3, v) || !ArgToColor(call, 3, &color) || !OptionalInt(call, 4, 0, &antialias))
         return false;
     ThisSurface(call).FilledCircle(v[0], v[1], v[2], color, antialias != 0);
     return call.Done();
@@ -188,7 +159,7 @@ bool FilledCircle(ScriptCall& call) {
 bool GradientCircle(ScriptCall& call) {
     int v[3], antialias;
     PixelRGBA c[2];
-    if (!ReadInts(call, 0, 3, v) || !ReadColors(call, 3, 2, c) || !OptionalIntArgument(call, 5, 0, &antialias))
+    if (!ReadInts(call, 0, 3, v) || !ReadColors(call, 3, 2, c) || !OptionalInt(call, 5, 0, &antialias))
         return false;
     ThisSurface(call).GradientCircle(v[0], v[1], v[2], c[0], c[1], antialias != 0);
     return call.Done();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/graphics/graphics_arguments_script.h"
 #include "engine/graphics/surface.h"
 #include "engine/script/binding_script.h"
 
@@ -14,12 +15,6 @@ struct SurfaceRecord : ScriptRecord {
 };
 
 inline CSurface& ThisSurface(ScriptCall& call) { return *call.Self<SurfaceRecord>().surface; }
-
-// Optional integer argument index, fallback when absent.
-inline bool OptionalIntArgument(ScriptCall& call, unsigned index, int fallback, int* out) {
-    *out = fallback;
-    return call.Count() <= index || call.Int(index, out);
-}
 
 namespace surface_methods {
 

@@ -36,7 +36,7 @@ CSurface* MakeSurface(CSurface&& value) {
 
 // Copies the pixels onto the screen; nothing while the frame is skipped.
 bool SurfaceBlit(ScriptCall& call) {
-    if (!call.host.frame.ShouldRender()) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int x, y;
     if (!call.Int(0, &x) || !call.Int(1, &y)) return false;
     const CSurface& surface = ThisSurface(call);

@@ -12,7 +12,7 @@ namespace {
 // or outside the nine modes).
 bool ReadMask(ScriptCall& call, unsigned index, PixelRGBA* mask, BlendMode* mode) {
     int value;
-    if (!ArgToColor(call, index, mask) || !OptionalIntArgument(call, index + 1, MULTIPLY, &value)) return false;
+    if (!ArgToColor(call, index, mask) || !OptionalInt(call, index + 1, MULTIPLY, &value)) return false;
     *mode = NarrowMaskMode(value);
     return true;
 }

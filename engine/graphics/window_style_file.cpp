@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/graphics/counted_input.h"
 #include "engine/graphics/window_style.h"
 #include "engine/storage/file_system.h"
 
@@ -15,36 +16,7 @@ namespace {
 
 constexpr int kHeaderSize = 64;
 
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-void PutU16(uint8_t* p, int value) {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-}
-
-// A file read with a count of the bytes still in it.
-class Input {
-public:
-    explicit Input(IFile& file) : file_(file), left_(static_cast<int64_t>(file.Size()) - file.Tell()) {}
-    bool Has(int64_t size) const { return size <= left_; }
-    bool Read(void* buffer, int64_t size) {
-        if (!Has(size)) return false;
-        auto* bytes = static_cast<uint8_t*>(buffer);
-        while (size > 0) {
-            const int got = file_.Read(bytes, static_cast<int>(std::min<int64_t>(size, 1 << 30)));
-            if (got <= 0) return false;
-            bytes += got;
-            size -= got;
-            left_ -= got;
-        }
-        return true;
-    }
-
-private:
-    IFile& file_;
-    int64_t left_;
-};
-
-bool ReadBitmap(Input& input, int width, int height, CSurface* out) {
+bool ReadBitmap(CountedInput& input, int width, int height, CSurface* out) {
     const int64_t size = static_cast<int64_t>(width) * height * 4;
     if (!input.Has(size)) return false;
     CSurface bitmap(width, height);
@@ -61,7 +33,7 @@ bool CWindowStyle::LoadBitmaps(IFileSystem& file_system, const std::string& path
         std::printf("Could not open windowstyle file: %s\n", path.c_str());
         return false;
     }
-    Input input(*file);
+    CountedInput input(*file);
     uint8_t header[kHeaderSize];
     if (!input.Read(header, kHeaderSize)) return false;
     if (std::memcmp(header, ".rws", 4) != 0) {

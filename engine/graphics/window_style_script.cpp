@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/graphics/color_script.h"
+#include "engine/graphics/graphics_arguments_script.h"
 #include "engine/graphics/window_style.h"
 #include "engine/script/binding_script.h"
 #include "engine/services/engine_interface.h"
@@ -34,7 +35,7 @@ bool ReturnWindowStyle(ScriptCall& call, CWindowStyle* style, bool owns) {
 }
 
 bool WindowStyleDrawWindow(ScriptCall& call) {
-    if (!call.host.frame.ShouldRender()) return call.Done();
+    if (FrameSkipped(call)) return call.Done();
     int x, y, w, h;
     if (!call.Int(0, &x) || !call.Int(1, &y) || !call.Int(2, &w) || !call.Int(3, &h)) return false;
     const WindowStyleRecord& self = call.Self<WindowStyleRecord>();

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "engine/storage/file_system.h"
@@ -43,3 +46,21 @@ private:
     IFile& file_;
     int64_t size_;
 };
+
+// Opens path for reading on file_system and hands the file to read(IFile&).
+// Prints "Could not open <kind> file: <path>" when it does not open, and
+// turns running out of memory into a failed read.
+template <typename Read>
+bool ReadFromFile(IFileSystem& file_system, const char* path, const char* kind, Read read) {
+    try {
+        std::unique_ptr<IFile> file(file_system.Open(path, FILE_READ));
+        if (!file) {
+            printf("Could not open %s file: %s\n", kind, path);
+            return false;
+        }
+        return read(*file);
+    } catch (const std::bad_alloc&) {
+        printf("Out of memory reading %s file: %s\n", kind, path);
+        return false;
+    }
+}

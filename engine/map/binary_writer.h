@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -55,31 +57,38 @@ private:
 // Length of text up to its first zero byte: what a string field stores.
 size_t StoredLength(const std::string& text);
 
+// Runs encode(writer) onto file, or only checks it when file is nullptr.
+// False, with the reason in *error, when a value is refused or a write fails.
+template <typename Encode>
+bool RunEncoder(IFile* file, Encode& encode, std::string* error) {
+    BinaryWriter writer(file);
+    encode(writer);
+    if (writer.Finish()) return true;
+    *error = writer.GetError();
+    return false;
+}
+
 // Saves through encode(writer): a checking pass first, so a refused value
 // leaves any existing file untouched, then the real write. Prints the reason
 // of a failure to standard output with the path.
 template <typename Encode>
 bool SaveWithWriter(IFileSystem& file_system, const char* path, Encode encode) {
-    {
-        BinaryWriter check(nullptr);
-        encode(check);
-        if (!check.Finish()) {
-            printf("Could not save file %s: %s\n", path, check.GetError().c_str());
+    try {
+        std::string error;
+        if (!RunEncoder(nullptr, encode, &error)) {
+            printf("Could not save file %s: %s\n", path, error.c_str());
             return false;
         }
-    }
-    IFile* file = file_system.Open(path, FILE_WRITE);
-    if (file == nullptr) {
-        printf("Could not open file for writing: %s\n", path);
+        std::unique_ptr<IFile> file(file_system.Open(path, FILE_WRITE));
+        if (!file) {
+            printf("Could not open file for writing: %s\n", path);
+            return false;
+        }
+        if (RunEncoder(file.get(), encode, &error)) return true;
+        printf("Could not save file %s: %s\n", path, error.c_str());
+        return false;
+    } catch (const std::bad_alloc&) {
+        printf("Out of memory writing file: %s\n", path);
         return false;
     }
-    bool ok;
-    {
-        BinaryWriter writer(file);
-        encode(writer);
-        ok = writer.Finish();
-        if (!ok) printf("Could not save file %s: %s\n", path, writer.GetError().c_str());
-    }
-    delete file;
-    return ok;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/map/binary_reader.h"
 #include "engine/map/binary_writer.h"
+#include "engine/storage/resource_path.h"
 
 namespace {
 constexpr int kHeaderSize = 256;
@@ -21,17 +22,11 @@ bool TooShort(const char* part, int index) {
     return false;
 }
 
-// The tileset name comes from the file: like a script-supplied file name it
-// may climb at most one folder and may not be absolute, so a map cannot make
-// the loader read from anywhere on the host.
-bool IsSafeTilesetName(const std::string& name) {
-    if (name[0] == '/' || name[0] == '\\') return false;
-    int parent_steps = 0;
-    for (size_t i = 1; i < name.size(); ++i) {
-        if (name[i] == '.' && name[i - 1] == '.') ++parent_steps;
-    }
-    return parent_steps <= 1;
-}
+// The tileset name comes from the file: it passes the check of a
+// script-supplied file name (at most one parent step, no backslash first)
+// and may not be absolute at all, so a map cannot make the loader read from
+// anywhere on the host.
+bool IsSafeTilesetName(const std::string& name) { return name[0] != '/' && IsValidPath(name, false); }
 
 // The external tileset is looked up in the map's own folder.
 std::string TilesetPath(const std::string& map_path, const std::string& name) {
@@ -156,21 +151,11 @@ void CLayer::Fill(int tile) { std::fill(tiles_.begin(), tiles_.end(), tile); }
 void CLayer::ReplaceTiles(int old_tile, int new_tile) { std::replace(tiles_.begin(), tiles_.end(), old_tile, new_tile); }
 
 bool CMap::Load(IFileSystem& file_system, const char* path) {
-    try {
-        return LoadFile(file_system, path);
-    } catch (const std::bad_alloc&) {
-        printf("Out of memory reading map file: %s\n", path);
-        return false;
-    }
+    return ReadFromFile(file_system, path, "map", [&](IFile& file) { return Read(file_system, path, file); });
 }
 
-bool CMap::LoadFile(IFileSystem& file_system, const char* path) {
-    std::unique_ptr<IFile> file(file_system.Open(path, FILE_READ));
-    if (!file) {
-        printf("Could not open map file: %s\n", path);
-        return false;
-    }
-    BinaryReader reader(*file);
+bool CMap::Read(IFileSystem& file_system, const char* path, IFile& file) {
+    BinaryReader reader(file);
     uint8_t header[kHeaderSize];
     if (!reader.ReadBytes(header, kHeaderSize)) return false;
     const int version = GetU16(header + 4);
@@ -251,7 +236,7 @@ bool CMap::LoadFile(IFileSystem& file_system, const char* path) {
     // the map. Only a tileset that was read in full is remembered by name.
     bool keep_tileset = false;
     if (next.tileset_name.empty()) {
-        if (!next.tileset.Read(*file)) return false;
+        if (!next.tileset.Read(file)) return false;
     } else if (next.tileset_name == loaded_tileset_name_) {
         keep_tileset = true;
         next.loaded_tileset_name_ = loaded_tileset_name_;
@@ -390,12 +375,7 @@ void CMap::Encode(BinaryWriter& writer) const {
 }
 
 bool CMap::Save(IFileSystem& file_system, const char* path) const {
-    try {
-        return SaveWithWriter(file_system, path, [this](BinaryWriter& writer) { Encode(writer); });
-    } catch (const std::bad_alloc&) {
-        printf("Out of memory writing map file: %s\n", path);
-        return false;
-    }
+    return SaveWithWriter(file_system, path, [this](BinaryWriter& writer) { Encode(writer); });
 }
 
 bool CMap::ResizeLayer(int layer, int width, int height) {

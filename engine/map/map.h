@@ -153,7 +153,8 @@ public:
     bool SetZoneDimensions(int zone, int x1, int y1, int x2, int y2);
 
 private:
-    bool LoadFile(IFileSystem& file_system, const char* path);
+    // Load from the opened map file.
+    bool Read(IFileSystem& file_system, const char* path, IFile& file);
 
     std::string loaded_tileset_name_;
 };

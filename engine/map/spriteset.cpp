@@ -54,6 +54,8 @@ bool Fail(const char* format, int value = 0) {
     return false;
 }
 
+bool TooShort(int direction) { return Fail("Spriteset file is too short for direction %d...\n", direction); }
+
 void ClampBase(SpriteBase& base, int width, int height) {
     base.x1 = std::min(base.x1, width - 1);
     base.x2 = std::min(base.x2, width - 1);
@@ -63,21 +65,11 @@ void ClampBase(SpriteBase& base, int width, int height) {
 }  // namespace
 
 bool CSpriteset::Load(IFileSystem& file_system, const char* path) {
-    try {
-        return LoadFile(file_system, path);
-    } catch (const std::bad_alloc&) {
-        printf("Out of memory reading spriteset file: %s\n", path);
-        return false;
-    }
+    return ReadFromFile(file_system, path, "spriteset", [this](IFile& file) { return Read(file); });
 }
 
-bool CSpriteset::LoadFile(IFileSystem& file_system, const char* path) {
-    std::unique_ptr<IFile> file(file_system.Open(path, FILE_READ));
-    if (!file) {
-        printf("Could not open spriteset file: %s\n", path);
-        return false;
-    }
-    BinaryReader reader(*file);
+bool CSpriteset::Read(IFile& file) {
+    BinaryReader reader(file);
     uint8_t header[kHeaderSize];
     if (!reader.ReadBytes(header, kHeaderSize)) return false;
     const int version = GetU16(header + 4);
@@ -136,20 +128,16 @@ bool CSpriteset::LoadFile(IFileSystem& file_system, const char* path) {
         if (!pixels.IsValid()) return false;
         for (int d = 0; d < num_directions; ++d) {
             uint8_t direction_header[kV2DirectionHeaderSize];
-            if (!reader.ReadBytes(direction_header, kV2DirectionHeaderSize)) {
-                return Fail("Spriteset file is too short for direction %d...\n", d);
-            }
+            if (!reader.ReadBytes(direction_header, kV2DirectionHeaderSize)) return TooShort(d);
             const int num_frames = GetU16(direction_header);
             if (num_frames == 0) return Fail("Invalid frame count in spriteset direction %d...\n", d);
-            if (!reader.Has(static_cast<uint64_t>(num_frames), kV2FrameHeaderSize + image_bytes)) {
-                return Fail("Spriteset file is too short for direction %d...\n", d);
-            }
+            if (!reader.Has(static_cast<uint64_t>(num_frames), kV2FrameHeaderSize + image_bytes)) return TooShort(d);
             SpriteDirection direction{DirectionName(d), {}};
             for (int f = 0; f < num_frames; ++f) {
                 uint8_t frame_header[kV2FrameHeaderSize];
                 if (!reader.ReadBytes(frame_header, kV2FrameHeaderSize) ||
                     !reader.ReadBytes(pixels.GetPixels(), image_bytes)) {
-                    return Fail("Spriteset file is too short for direction %d...\n", d);
+                    return TooShort(d);
                 }
                 const uint64_t hash = HashPixels(pixels);
                 int index = -1;
@@ -176,26 +164,18 @@ bool CSpriteset::LoadFile(IFileSystem& file_system, const char* path) {
         }
         for (int d = 0; d < num_directions; ++d) {
             uint8_t fixed[kV3DirectionFixedSize];
-            if (!reader.ReadBytes(fixed, kV3DirectionFixedSize)) {
-                return Fail("Spriteset file is too short for direction %d...\n", d);
-            }
+            if (!reader.ReadBytes(fixed, kV3DirectionFixedSize)) return TooShort(d);
             const int num_frames = GetU16(fixed);
             const int name_length = GetU16(fixed + 8);
             if (num_frames == 0) return Fail("Invalid frame count in spriteset direction %d...\n", d);
             if (name_length == 0) return Fail("Invalid name length in spriteset direction %d...\n", d);
             SpriteDirection direction;
-            if (!reader.ReadText(static_cast<uint64_t>(name_length), direction.name)) {
-                return Fail("Spriteset file is too short for direction %d...\n", d);
-            }
+            if (!reader.ReadText(static_cast<uint64_t>(name_length), direction.name)) return TooShort(d);
             direction.name.resize(StoredLength(direction.name));
-            if (!reader.Has(static_cast<uint64_t>(num_frames), kV3FrameSize)) {
-                return Fail("Spriteset file is too short for direction %d...\n", d);
-            }
+            if (!reader.Has(static_cast<uint64_t>(num_frames), kV3FrameSize)) return TooShort(d);
             for (int f = 0; f < num_frames; ++f) {
                 uint8_t record[kV3FrameSize];
-                if (!reader.ReadBytes(record, kV3FrameSize)) {
-                    return Fail("Spriteset file is too short for direction %d...\n", d);
-                }
+                if (!reader.ReadBytes(record, kV3FrameSize)) return TooShort(d);
                 const int index = GetU16(record);
                 // Drawing reads frames through the image list.
                 if (index >= num_images) {

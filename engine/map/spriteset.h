@@ -93,7 +93,8 @@ public:
     void CopyBaseToUnscaled() { unscaled_base_ = base_; }
 
 private:
-    bool LoadFile(IFileSystem& file_system, const char* path);
+    // Load from the opened file.
+    bool Read(IFile& file);
     const SpriteFrame* Frame(int direction, int frame) const;
     bool Insert(int direction, int position, const SpriteFrame& frame);
     int ByName(const std::string& direction) const;

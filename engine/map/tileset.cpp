@@ -166,15 +166,13 @@ void CTileset::Encode(BinaryWriter& writer) const {
 }
 
 bool CTileset::Write(IFile& file) const {
-    BinaryWriter check(nullptr);
-    Encode(check);
-    if (!check.Finish()) {
-        printf("Could not write tileset: %s\n", check.GetError().c_str());
+    auto encode = [this](BinaryWriter& writer) { Encode(writer); };
+    std::string error;
+    if (!RunEncoder(nullptr, encode, &error)) {
+        printf("Could not write tileset: %s\n", error.c_str());
         return false;
     }
-    BinaryWriter writer(&file);
-    Encode(writer);
-    return writer.Finish();
+    return RunEncoder(&file, encode, &error);
 }
 
 bool CTileset::Save(IFileSystem& file_system, const char* path) const {

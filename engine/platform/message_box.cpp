@@ -17,7 +17,9 @@ bool IsSet(const char* name) {
 
 bool MessageBoxesAllowed() {
     if (IsSet("TALVEK_INPUT")) return false;
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    // The back-end in use once SDL's video is up, else the one asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) driver = std::getenv("SDL_VIDEODRIVER");
     if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         return false;
     }

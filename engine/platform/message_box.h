@@ -7,7 +7,8 @@
 
 void ShowMessage(const std::string& text);
 
-// False when no box can or should be shown: no display (SDL_VIDEODRIVER is
-// offscreen or dummy, or neither DISPLAY nor WAYLAND_DISPLAY is set), or an
-// unattended run (TALVEK_INPUT is set), where a box would wait forever.
+// False when no box can or should be shown: no display (SDL's video back-end,
+// or SDL_VIDEODRIVER before SDL is up, is offscreen or dummy, or neither
+// DISPLAY nor WAYLAND_DISPLAY is set), or an unattended run (TALVEK_INPUT is
+// set), where a box would wait forever. The video drivers follow it too.
 bool MessageBoxesAllowed();

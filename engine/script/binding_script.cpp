@@ -94,38 +94,38 @@ ScriptRecord* MethodSelf(JSContext* cx, const JS::CallArgs& args, const ScriptCl
     return record;
 }
 
-// Methods: slot 0 holds the ScriptMethod row, slot 1 its ScriptClass.
-bool MethodTrampoline(JSContext* cx, unsigned argc, JS::Value* vp) {
+// Methods and accessors: slot 0 holds the row, slot 1 its ScriptClass.
+// `run` does the row's work on the record of the object it was called on.
+template <class Row, class Run>
+bool EnterMethod(JSContext* cx, unsigned argc, JS::Value* vp, Run run) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    const ScriptMethod* row = ReservedRow<ScriptMethod>(args, 0);
+    const Row* row = ReservedRow<Row>(args, 0);
     const ScriptClass* cls = ReservedRow<ScriptClass>(args, 1);
     args.rval().setUndefined();
     ScriptHostState& host = GetHostState(cx);
     CollectionGuard guard(host);
     ScriptRecord* self = MethodSelf(cx, args, cls, row->internal_name);
     if (self == nullptr) return false;
-    if (argc < row->min_args) {
-        ReportTooFewArguments(cx, row->internal_name, row->min_args);
-        args.rval().setNull();
-        return false;
-    }
     ScriptCall call(cx, args, row->internal_name, host, self);
-    return row->work(call);
+    return run(*row, call);
 }
 
-// Accessors: slot 0 holds the ScriptProperty row, slot 1 its ScriptClass.
+bool MethodTrampoline(JSContext* cx, unsigned argc, JS::Value* vp) {
+    return EnterMethod<ScriptMethod>(cx, argc, vp, [cx, argc](const ScriptMethod& row, ScriptCall& call) {
+        if (argc < row.min_args) {
+            ReportTooFewArguments(cx, row.internal_name, row.min_args);
+            call.args.rval().setNull();
+            return false;
+        }
+        return row.work(call);
+    });
+}
+
 template <bool kSetter>
 bool AccessorTrampoline(JSContext* cx, unsigned argc, JS::Value* vp) {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    const ScriptProperty* row = ReservedRow<ScriptProperty>(args, 0);
-    const ScriptClass* cls = ReservedRow<ScriptClass>(args, 1);
-    args.rval().setUndefined();
-    ScriptHostState& host = GetHostState(cx);
-    CollectionGuard guard(host);
-    ScriptRecord* self = MethodSelf(cx, args, cls, row->internal_name);
-    if (self == nullptr) return false;
-    ScriptCall call(cx, args, row->internal_name, host, self);
-    return kSetter ? row->set(call) : row->get(call);
+    return EnterMethod<ScriptProperty>(cx, argc, vp, [](const ScriptProperty& row, ScriptCall& call) {
+        return kSetter ? row.set(call) : row.get(call);
+    });
 }
 
 void FinalizeRecord(JS::GCContext*, JSObject* object) {

@@ -173,6 +173,11 @@ public:
     bool Object(unsigned index, JS::MutableHandleObject out);
     bool Array(unsigned index, JS::MutableHandleObject out);
     bool Function(unsigned index, JS::MutableHandleObject out);
+    // An optional integer argument: fallback when it was not passed.
+    bool OptionalInt(unsigned index, int fallback, int* out) {
+        *out = fallback;
+        return Count() <= index || Int(index, out);
+    }
     // The record of a script object of cls's kind (cls's invalid message and
     // type word).
     template <class R>

@@ -171,10 +171,8 @@ bool Concat(ScriptCall& call) {
 
 bool Slice(ScriptCall& call) {
     const ByteArray& bytes = *call.Self<ByteArrayRecord>().bytes;
-    int start = 0;
-    int end = bytes.Size();
-    if (!call.Int(0, &start)) return false;
-    if (call.Count() > 1 && !call.Int(1, &end)) return false;
+    int start = 0, end = 0;
+    if (!call.Int(0, &start) || !call.OptionalInt(1, bytes.Size(), &end)) return false;
     std::string error;
     ByteArray* slice = bytes.Slice(start, end, &error);
     if (slice == nullptr && !error.empty()) return call.FailText(error);

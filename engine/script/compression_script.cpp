@@ -14,12 +14,6 @@
 
 namespace {
 
-// Optional integer argument index, or fallback when it was not passed.
-bool OptionalInt(ScriptCall& call, unsigned index, int fallback, int* out) {
-    *out = fallback;
-    return call.Count() <= index || call.Int(index, out);
-}
-
 // A failed allocation is the one failure with a message; zlib failures and
 // too small maximum sizes give null.
 bool ReturnCompressed(ScriptCall& call, ByteArray* result, const std::string& error) {
@@ -30,18 +24,18 @@ bool ReturnCompressed(ScriptCall& call, ByteArray* result, const std::string& er
 bool DeflateByteArray(ScriptCall& call) {
     ByteArray* input = nullptr;
     int level = 0, max_size = 0;
-    if (!ArgByteArray(call, 0, &input) || !OptionalInt(call, 1, kDefaultCompressionLevel, &level) ||
-        !OptionalInt(call, 2, 0, &max_size))
+    if (!ArgByteArray(call, 0, &input) || !call.OptionalInt(1, kDefaultCompressionLevel, &level) ||
+        !call.OptionalInt(2, 0, &max_size))
         return false;
     std::string error;
-    ByteArray* output = DeflateBytes(*input, ClampCompressionLevel(level), max_size, &error);
+    ByteArray* output = DeflateBytes(*input, level, max_size, &error);
     return ReturnCompressed(call, output, error);
 }
 
 bool InflateByteArray(ScriptCall& call) {
     ByteArray* input = nullptr;
     int max_size = 0;
-    if (!ArgByteArray(call, 0, &input) || !OptionalInt(call, 1, 0, &max_size)) return false;
+    if (!ArgByteArray(call, 0, &input) || !call.OptionalInt(1, 0, &max_size)) return false;
     std::string error;
     ByteArray* output = InflateBytes(*input, max_size, &error);
     return ReturnCompressed(call, output, error);
@@ -66,9 +60,9 @@ bool DeflateFile(ScriptCall& call) {
     std::string source, destination;
     int level = 0;
     if (!call.String(0, &source) || !call.String(1, &destination) ||
-        !OptionalInt(call, 2, kDefaultCompressionLevel, &level))
+        !call.OptionalInt(2, kDefaultCompressionLevel, &level))
         return false;
-    return ReturnFileResult(call, DeflateGameFile(source, destination, ClampCompressionLevel(level),
+    return ReturnFileResult(call, DeflateGameFile(source, destination, level,
                                                   RawFileCreator(call.host.engine)));
 }
 

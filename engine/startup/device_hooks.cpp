@@ -2,7 +2,6 @@
 
 #include "engine/devices/input.h"
 #include "engine/devices/video.h"
-#include "engine/devices/video.h"
 
 namespace device_hooks {
 

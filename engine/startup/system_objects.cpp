@@ -17,23 +17,21 @@ namespace {
 std::string g_system_scripts_directory;
 SystemObjects g_system_objects;
 
-CFont* CreateSystemFont() {
-    CFont* font = new (std::nothrow) CFont;
-    if (font != nullptr && !font->CopyFrom(g_system_objects.font)) {
-        delete font;
+// A new copy of a system object for one game run; nullptr when out of
+// memory or when the copy cannot make its driver images.
+template <typename T>
+T* NewCopyOf(const T& original) {
+    T* copy = new (std::nothrow) T;
+    if (copy != nullptr && !copy->CopyFrom(original)) {
+        delete copy;
         return nullptr;
     }
-    return font;
+    return copy;
 }
 
-CWindowStyle* CreateSystemWindowStyle() {
-    CWindowStyle* style = new (std::nothrow) CWindowStyle;
-    if (style != nullptr && !style->CopyFrom(g_system_objects.window_style)) {
-        delete style;
-        return nullptr;
-    }
-    return style;
-}
+CFont* CreateSystemFont() { return NewCopyOf(g_system_objects.font); }
+
+CWindowStyle* CreateSystemWindowStyle() { return NewCopyOf(g_system_objects.window_style); }
 
 DriverImage CreateSystemArrow(int which) {
     if (which < 0 || which > 2 || !GetVideoDriver().CreateImage) return nullptr;

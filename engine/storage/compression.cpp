@@ -168,20 +168,25 @@ int CompressionBound(int size) {
     return static_cast<int>(bound > largest ? largest : bound);
 }
 
-ByteArray* DeflateBytes(const ByteArray& input, int level, int max_size, std::string* error) {
+namespace {
+
+// The one-shot shape both directions share: a buffer of max_size bytes (0
+// means the compression bound of the input length; a smaller max_size gives
+// nullptr), one zlib call, and exactly the bytes it produced.
+template <class ZlibCall>
+ByteArray* OneShot(const ByteArray& input, int max_size, const char* allocation_message,
+                   std::string* error, ZlibCall run) {
     error->clear();
     int bound = CompressionBound(input.Size());
     if (max_size == 0) max_size = bound;
     if (max_size < bound) return nullptr;
     ByteArray* output = ByteArray::Create(max_size);
     if (output == nullptr) {
-        *error = FormatCount("Failed to allocate %lld bytes for ByteArray deflation", max_size);
+        *error = FormatCount(allocation_message, max_size);
         return nullptr;
     }
     uLongf produced = static_cast<uLongf>(max_size);
-    int status = compress2(output->Data(), &produced, input.Data(),
-                           static_cast<uLong>(input.Size()), ClampCompressionLevel(level));
-    if (status != Z_OK) {
+    if (run(output->Data(), &produced) != Z_OK) {
         delete output;
         return nullptr;
     }
@@ -189,25 +194,21 @@ ByteArray* DeflateBytes(const ByteArray& input, int level, int max_size, std::st
     return output;
 }
 
+}  // namespace
+
+ByteArray* DeflateBytes(const ByteArray& input, int level, int max_size, std::string* error) {
+    return OneShot(input, max_size, "Failed to allocate %lld bytes for ByteArray deflation", error,
+                   [&input, level](Bytef* out, uLongf* produced) {
+                       return compress2(out, produced, input.Data(), static_cast<uLong>(input.Size()),
+                                        ClampCompressionLevel(level));
+                   });
+}
+
 ByteArray* InflateBytes(const ByteArray& input, int max_size, std::string* error) {
-    error->clear();
-    int bound = CompressionBound(input.Size());
-    if (max_size == 0) max_size = bound;
-    if (max_size < bound) return nullptr;
-    ByteArray* output = ByteArray::Create(max_size);
-    if (output == nullptr) {
-        *error = FormatCount("Failed to allocate %lld bytes for ByteArray inflation", max_size);
-        return nullptr;
-    }
-    uLongf produced = static_cast<uLongf>(max_size);
-    int status = uncompress(output->Data(), &produced, input.Data(),
-                            static_cast<uLong>(input.Size()));
-    if (status != Z_OK) {
-        delete output;
-        return nullptr;
-    }
-    output->Truncate(static_cast<int>(produced));
-    return output;
+    return OneShot(input, max_size, "Failed to allocate %lld bytes for ByteArray inflation", error,
+                   [&input](Bytef* out, uLongf* produced) {
+                       return uncompress(out, produced, input.Data(), static_cast<uLong>(input.Size()));
+                   });
 }
 
 int DeflateStream(std::FILE* source, std::FILE* destination, int level,

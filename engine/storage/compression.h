@@ -16,9 +16,9 @@ int ClampCompressionLevel(int level);
 // The largest deflated size of `size` input bytes (zlib's compressBound).
 int CompressionBound(int size);
 
-// Compresses into one zlib stream. max_size 0 means CompressionBound of the
-// input; a smaller max_size gives nullptr. A buffer that memory cannot hold
-// gives nullptr with "Failed to allocate %i bytes for ByteArray deflation" in
+// Compresses into one zlib stream at level (clamped). max_size 0 means
+// CompressionBound of the input; a smaller max_size gives nullptr. A buffer
+// that memory cannot hold gives nullptr with "Failed to allocate %i bytes for ByteArray deflation" in
 // *error; a zlib failure gives nullptr with *error empty.
 ByteArray* DeflateBytes(const ByteArray& input, int level, int max_size, std::string* error);
 
@@ -29,9 +29,9 @@ ByteArray* DeflateBytes(const ByteArray& input, int level, int max_size, std::st
 // output beyond max_size: nullptr with *error empty.
 ByteArray* InflateBytes(const ByteArray& input, int max_size, std::string* error);
 
-// Streams one file into another through zlib with 4096-byte buffers.
-// `pump` (may be empty) runs before every zlib step so the window stays
-// responsive. Returns 0 when zlib ended cleanly, -1 when a write fell short,
+// Streams one file into another through zlib with 4096-byte buffers (the
+// level is clamped). `pump` (may be empty) runs before every zlib step so
+// the window stays responsive. Returns 0 when zlib ended cleanly, -1 when a write fell short,
 // otherwise zlib's negative error code (a truncated input gives Z_BUF_ERROR).
 int DeflateStream(std::FILE* source, std::FILE* destination, int level,
                   const std::function<void()>& pump);

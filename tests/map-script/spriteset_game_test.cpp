@@ -8,6 +8,7 @@
 
 #include "engine/map/spriteset.h"
 #include "engine/storage/default_file_system.h"
+#include "tests/map-script/hero_spriteset.h"
 #include "tests/support/engine_run.h"
 
 namespace {
@@ -15,21 +16,13 @@ namespace {
 // spritesets/hero.rss of the game: 2 x 3 frames, two images with distinct
 // pixels, directions "north" (0/8, 1/4) and "south" (1/2), base (1, 0, 1, 2).
 void WriteHero(const std::string& game_folder) {
-    CSpriteset hero;
-    ASSERT_TRUE(hero.Create(2, 3, 2, 2, 0));
+    CSpriteset hero = HeroSpriteset(2, 3, SpriteBase{1, 0, 1, 2});
     for (int i = 0; i < 2; ++i) {
         for (int p = 0; p < 6; ++p) {
             hero.GetImage(i).GetPixels()[p] = PixelRGBA{static_cast<uint8_t>(40 * i + p), static_cast<uint8_t>(200 - p),
                                                         7, static_cast<uint8_t>(255 - i)};
         }
     }
-    hero.SetDirectionName(0, "north");
-    hero.SetDirectionName(1, "south");
-    ASSERT_TRUE(hero.InsertFrame(0, 0, SpriteFrame{0, 8}));
-    ASSERT_TRUE(hero.InsertFrame(0, 1, SpriteFrame{1, 4}));
-    ASSERT_TRUE(hero.InsertFrame(1, 0, SpriteFrame{1, 2}));
-    hero.SetBase(SpriteBase{1, 0, 1, 2});
-    hero.CopyBaseToUnscaled();
     std::filesystem::create_directories(game_folder + "/spritesets");
     ASSERT_TRUE(hero.Save(GetHostFileSystem(), (game_folder + "/spritesets/hero.rss").c_str()));
 }

@@ -9,6 +9,7 @@
 
 #include "engine/map/spriteset_resource.h"
 #include "engine/map/spriteset_script.h"
+#include "hero_spriteset.h"
 #include "script_fixture.h"
 
 namespace map_script_test {
@@ -64,16 +65,8 @@ protected:
     // first pixel), directions "north" (frames 0/8, 1/4) and "south" (1/2),
     // base (0, 1, 2, 1).
     void WriteHero() {
-        CSpriteset spriteset;
-        ASSERT_TRUE(spriteset.Create(3, 2, 2, 2, 0));
+        CSpriteset spriteset = HeroSpriteset(3, 2, SpriteBase{0, 1, 2, 1});
         spriteset.GetImage(1).GetPixels()[0] = PixelRGBA{255, 0, 0, 255};
-        spriteset.SetDirectionName(0, "north");
-        spriteset.SetDirectionName(1, "south");
-        ASSERT_TRUE(spriteset.InsertFrame(0, 0, SpriteFrame{0, 8}));
-        ASSERT_TRUE(spriteset.InsertFrame(0, 1, SpriteFrame{1, 4}));
-        ASSERT_TRUE(spriteset.InsertFrame(1, 0, SpriteFrame{1, 2}));
-        spriteset.SetBase(SpriteBase{0, 1, 2, 1});
-        spriteset.CopyBaseToUnscaled();
         ASSERT_TRUE(spriteset.Save(GetHostFileSystem(), "spritesets/hero.rss"));
     }
 };

@@ -3,13 +3,9 @@
 #include "engine/map/map.h"
 #include "tests/map/fixture_builder.h"
 #include "tests/map/memory_file_system.h"
+#include "tests/map/rejected_files.h"
 
 namespace {
-
-struct LoadResult {
-    bool ok;
-    std::string output;
-};
 
 LoadResult LoadMap(CMap& map, MemoryFileSystem& fs, const char* path = "maps/a.rmp") {
     testing::internal::CaptureStdout();
@@ -21,6 +17,11 @@ LoadResult LoadMapBytes(CMap& map, const std::vector<uint8_t>& bytes) {
     MemoryFileSystem fs;
     fs.files["maps/a.rmp"] = bytes;
     return LoadMap(map, fs);
+}
+
+LoadResult LoadIntoNewMap(const std::vector<uint8_t>& bytes) {
+    CMap map;
+    return LoadMapBytes(map, bytes);
 }
 
 // The header of a one-layer map; the caller writes the records after it.
@@ -80,12 +81,7 @@ TEST(Map, ReadsHeaderStringsLayersEntitiesAndZones) {
 }
 
 TEST(Map, HeaderChecksPrintTheirMessage) {
-    struct Case {
-        const char* what;
-        FileBuilder file;
-        const char* message;
-    };
-    Case cases[] = {
+    RejectedFile cases[] = {
         {"signature", {}, "Invalid signature in map header...\n"},
         {"version", {}, "Invalid version in map header... [2]\n"},
         {"num_strings 4", {}, "Invalid num_strings in map header... [4]\n"},
@@ -103,12 +99,7 @@ TEST(Map, HeaderChecksPrintTheirMessage) {
     cases[5].file.MapHeader(1, 0, 0, 8);
     cases[6].file.MapHeader(0);
     cases[7].file.MapHeader(1).bytes.resize(200);
-    for (Case& c : cases) {
-        CMap map;
-        const LoadResult result = LoadMapBytes(map, c.file.bytes);
-        EXPECT_FALSE(result.ok) << c.what;
-        EXPECT_EQ(result.output, c.message) << c.what;
-    }
+    ExpectRejected(cases, LoadIntoNewMap);
 
     MemoryFileSystem empty;
     CMap map;
@@ -213,12 +204,7 @@ TEST(Map, TileIndexBeyondTheTilesetIsRejected) {
 }
 
 TEST(Map, SizesBeyondTheFileFailWithAMessage) {
-    struct Case {
-        const char* what;
-        FileBuilder file;
-        const char* message;
-    };
-    Case cases[] = {
+    RejectedFile cases[] = {
         {"string", OneLayerMap(), "Map file is too short for its strings...\n"},
         {"layer cells", OneLayerMap(), "Map file is too short for layer 0...\n"},
         {"layer segments", OneLayerMap(), "Map file is too short for layer 0...\n"},
@@ -234,12 +220,7 @@ TEST(Map, SizesBeyondTheFileFailWithAMessage) {
     cases[4].file.MapStrings().Layer(1, 1).EntityHeader(0, 0, 0, 1).Str("p").Str("s").U16(5).Str("a").U16(9000);
     cases[5].file.MapStrings().Layer(1, 1).Zeros(50);
     cases[6].file.MapStrings().Layer(1, 1).U16(0).Zeros(14).U16(200).Raw("x");
-    for (Case& c : cases) {
-        CMap map;
-        const LoadResult result = LoadMapBytes(map, c.file.bytes);
-        EXPECT_FALSE(result.ok) << c.what;
-        EXPECT_EQ(result.output, c.message) << c.what;
-    }
+    ExpectRejected(cases, LoadIntoNewMap);
 }
 
 TEST(Map, FailedLoadLeavesTheMapAsItWas) {

@@ -3,13 +3,9 @@
 #include "engine/map/spriteset.h"
 #include "tests/map/fixture_builder.h"
 #include "tests/map/memory_file_system.h"
+#include "tests/map/rejected_files.h"
 
 namespace {
-
-struct LoadResult {
-    bool ok;
-    std::string output;
-};
 
 LoadResult LoadSpriteset(CSpriteset& spriteset, const std::vector<uint8_t>& bytes) {
     MemoryFileSystem fs;
@@ -17,6 +13,11 @@ LoadResult LoadSpriteset(CSpriteset& spriteset, const std::vector<uint8_t>& byte
     testing::internal::CaptureStdout();
     const bool ok = spriteset.Load(fs, "spritesets/a.rss");
     return {ok, testing::internal::GetCapturedStdout()};
+}
+
+LoadResult LoadIntoNewSpriteset(const std::vector<uint8_t>& bytes) {
+    CSpriteset spriteset;
+    return LoadSpriteset(spriteset, bytes);
 }
 
 std::vector<uint8_t> SaveSpriteset(const CSpriteset& spriteset) {
@@ -34,12 +35,7 @@ void V2Direction(FileBuilder& f, int width, int height, const std::vector<int>& 
 }
 
 TEST(Spriteset, HeaderChecksPrintTheirMessage) {
-    struct Case {
-        const char* what;
-        FileBuilder file;
-        const char* message;
-    };
-    Case cases[] = {
+    RejectedFile cases[] = {
         {"signature", {}, "Invalid signature in spriteset header...\n"},
         {"version 0", {}, "Invalid version in spriteset header... [0]\n"},
         {"version 4", {}, "Invalid version in spriteset header... [4]\n"},
@@ -55,12 +51,7 @@ TEST(Spriteset, HeaderChecksPrintTheirMessage) {
     cases[4].file.SpritesetHeader(3, 1, 8, 4097, 1);
     cases[5].file.SpritesetHeader(3, 1, 1, 1, 0).Pixels(1, 0);
     cases[6].file.SpritesetHeader(3, 1, 1, 1, 1).bytes.resize(127);
-    for (Case& c : cases) {
-        CSpriteset spriteset;
-        const LoadResult result = LoadSpriteset(spriteset, c.file.bytes);
-        EXPECT_FALSE(result.ok) << c.what;
-        EXPECT_EQ(result.output, c.message) << c.what;
-    }
+    ExpectRejected(cases, LoadIntoNewSpriteset);
     MemoryFileSystem empty;
     CSpriteset spriteset;
     testing::internal::CaptureStdout();
@@ -138,12 +129,7 @@ TEST(Spriteset, Version3NameStopsAtTheFirstZeroByte) {
 }
 
 TEST(Spriteset, DirectionsThatCannotBeDrawnAreRejected) {
-    struct Case {
-        const char* what;
-        FileBuilder file;
-        const char* message;
-    };
-    Case cases[] = {
+    RejectedFile cases[] = {
         {"v3 no frames", {}, "Invalid frame count in spriteset direction 1...\n"},
         {"v3 no name", {}, "Invalid name length in spriteset direction 0...\n"},
         {"v3 image index", {}, "Invalid image index in spriteset direction 0... [2]\n"},
@@ -154,21 +140,11 @@ TEST(Spriteset, DirectionsThatCannotBeDrawnAreRejected) {
     cases[2].file.SpritesetHeader(3, 2, 1, 1, 1).Pixels(2, 0).V3Direction("a", {{1, 1}, {2, 1}});
     cases[3].file.SpritesetHeader(2, 0, 1, 1, 1);
     V2Direction(cases[3].file, 1, 1, {});
-    for (Case& c : cases) {
-        CSpriteset spriteset;
-        const LoadResult result = LoadSpriteset(spriteset, c.file.bytes);
-        EXPECT_FALSE(result.ok) << c.what;
-        EXPECT_EQ(result.output, c.message) << c.what;
-    }
+    ExpectRejected(cases, LoadIntoNewSpriteset);
 }
 
 TEST(Spriteset, SizesBeyondTheFileFailWithAMessage) {
-    struct Case {
-        const char* what;
-        FileBuilder file;
-        const char* message;
-    };
-    Case cases[] = {
+    RejectedFile cases[] = {
         {"v1 images", {}, "Spriteset file is too short for its 64 images...\n"},
         {"v3 images", {}, "Spriteset file is too short for its 65535 images...\n"},
         {"v3 directions", {}, "Spriteset file is too short for its 9 directions...\n"},
@@ -184,12 +160,7 @@ TEST(Spriteset, SizesBeyondTheFileFailWithAMessage) {
     cases[4].file.SpritesetHeader(3, 1, 1, 1, 1).Pixels(1, 0).U16(1).Zeros(6).U16(30000).Raw("abc").Zeros(8);
     cases[5].file.SpritesetHeader(2, 0, 1, 1, 2).Zeros(64);
     cases[6].file.SpritesetHeader(2, 0, 8, 8, 1).U16(3).Zeros(62).Zeros(32 + 256);
-    for (Case& c : cases) {
-        CSpriteset spriteset;
-        const LoadResult result = LoadSpriteset(spriteset, c.file.bytes);
-        EXPECT_FALSE(result.ok) << c.what;
-        EXPECT_EQ(result.output, c.message) << c.what;
-    }
+    ExpectRejected(cases, LoadIntoNewSpriteset);
 }
 
 TEST(Spriteset, FailedLoadLeavesTheSpritesetAsItWas) {

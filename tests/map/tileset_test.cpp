@@ -5,19 +5,18 @@
 #include "engine/map/tileset.h"
 #include "tests/map/fixture_builder.h"
 #include "tests/map/memory_file_system.h"
+#include "tests/map/rejected_files.h"
 
 namespace {
 
-// Reads bytes as a tileset file; the printed diagnostics go to output.
-bool ReadTileset(const std::vector<uint8_t>& bytes, CTileset& tileset, std::string* output = nullptr) {
+// Reads bytes as a tileset file, with what the reader printed.
+LoadResult ReadTileset(const std::vector<uint8_t>& bytes, CTileset& tileset) {
     MemoryFileSystem fs;
     fs.files["a.rts"] = bytes;
     std::unique_ptr<IFile> file(fs.Open("a.rts", FILE_READ));
     testing::internal::CaptureStdout();
     const bool ok = tileset.Read(*file);
-    const std::string printed = testing::internal::GetCapturedStdout();
-    if (output) *output = printed;
-    return ok;
+    return {ok, testing::internal::GetCapturedStdout()};
 }
 
 std::vector<uint8_t> SaveTileset(const CTileset& tileset) {
@@ -33,7 +32,7 @@ TEST(Tileset, ReadsEveryTileField) {
     f.TileBlock("grass", 0, 2, 1, 1, 7, 1);
     f.TileBlock("wall", 2, 2).TileSegment(0, 0, 2, 0).TileSegment(1, 1, 1, 65535);
     CTileset tileset;
-    ASSERT_TRUE(ReadTileset(f.bytes, tileset));
+    ASSERT_TRUE(ReadTileset(f.bytes, tileset).ok);
 
     ASSERT_EQ(tileset.GetNumTiles(), 2);
     EXPECT_EQ(tileset.GetTileWidth(), 3);
@@ -53,17 +52,14 @@ TEST(Tileset, ReadsEveryTileField) {
 }
 
 TEST(Tileset, HeaderChecksPrintTheirMessage) {
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        const char* message;
-    };
     auto header = [](int tiles, int w, int h, int version = 1, int bpp = 32, const char* sig = ".rts") {
         FileBuilder f;
         f.TilesetHeader(tiles, w, h, 1, version, bpp, sig);
-        return f.bytes;
+        return f;
     };
-    const Case cases[] = {
+    FileBuilder short_header;
+    short_header.Zeros(255);
+    const RejectedFile cases[] = {
         {"signature", header(1, 1, 1, 1, 32, ".rtz"), "Invalid signature in tileset header...\n"},
         {"version", header(1, 1, 1, 2), "Invalid version in tileset header... [2]\n"},
         {"bpp", header(1, 1, 1, 1, 24), "Invalid tile_bpp in tileset header... [24]\n"},
@@ -72,16 +68,15 @@ TEST(Tileset, HeaderChecksPrintTheirMessage) {
         {"height 4097", header(1, 1, 4097), "Invalid tile size in tileset header... [1 x 4097]\n"},
         // The version is tested before the tile size.
         {"order", header(1, 0, 0, 3), "Invalid version in tileset header... [3]\n"},
-        {"short header", std::vector<uint8_t>(255, 0), ""},
+        {"short header", short_header, ""},
     };
-    for (const Case& c : cases) {
+    ExpectRejected(cases, [](const std::vector<uint8_t>& bytes) {
         CTileset tileset;
-        ASSERT_TRUE(tileset.AppendTiles(1));
-        std::string output;
-        EXPECT_FALSE(ReadTileset(c.bytes, tileset, &output)) << c.what;
-        EXPECT_EQ(output, c.message) << c.what;
-        EXPECT_EQ(tileset.GetNumTiles(), 1) << c.what << ": a failed read leaves the tileset";
-    }
+        EXPECT_TRUE(tileset.AppendTiles(1));
+        LoadResult result = ReadTileset(bytes, tileset);
+        EXPECT_EQ(tileset.GetNumTiles(), 1) << "a failed read leaves the tileset";
+        return result;
+    });
 }
 
 TEST(Tileset, LargestTileSizeIsAccepted) {
@@ -89,7 +84,7 @@ TEST(Tileset, LargestTileSizeIsAccepted) {
         FileBuilder f;
         f.TilesetHeader(1, size.first, size.second).Pixels(4096, 0).TileBlock("");
         CTileset tileset;
-        EXPECT_TRUE(ReadTileset(f.bytes, tileset));
+        EXPECT_TRUE(ReadTileset(f.bytes, tileset).ok);
         EXPECT_EQ(tileset.GetTileWidth(), size.first);
     }
 }
@@ -99,14 +94,14 @@ TEST(Tileset, ObstructionDataFollowsHeaderFlagAndType) {
     FileBuilder none;
     none.TilesetHeader(2, 2, 2, 0).Pixels(8, 0).TileBlock("a", 3, 2).TileBlock("b", 0, 1);
     CTileset tileset;
-    ASSERT_TRUE(ReadTileset(none.bytes, tileset));
+    ASSERT_TRUE(ReadTileset(none.bytes, tileset).ok);
     EXPECT_EQ(tileset.GetTile(0).obstruction.GetNumSegments(), 0);
     EXPECT_EQ(tileset.GetTile(1).name, "b");
 
     // Type 1 masks are consumed and dropped; written back as type 2 blocks.
     FileBuilder mask;
     mask.TilesetHeader(2, 2, 2).Pixels(8, 0).TileBlock("a", 5, 1).Raw("MASK").TileBlock("b", 0, 7);
-    ASSERT_TRUE(ReadTileset(mask.bytes, tileset));
+    ASSERT_TRUE(ReadTileset(mask.bytes, tileset).ok);
     EXPECT_EQ(tileset.GetTile(0).obstruction.GetNumSegments(), 0);
     EXPECT_EQ(tileset.GetTile(1).name, "b");
 
@@ -119,7 +114,7 @@ TEST(Tileset, WellFormedFileRoundTripsByteForByte) {
     FileBuilder f;
     f.Tileset(4, 3, 5);
     CTileset tileset;
-    ASSERT_TRUE(ReadTileset(f.bytes, tileset));
+    ASSERT_TRUE(ReadTileset(f.bytes, tileset).ok);
     EXPECT_EQ(SaveTileset(tileset), f.bytes);
 
     // Write puts the tileset at the file's current position.
@@ -136,17 +131,12 @@ TEST(Tileset, NameIsWrittenUpToAZeroByte) {
     ASSERT_TRUE(tileset.AppendTiles(1));
     tileset.GetTile(0).name = std::string("ab\0cd", 5);
     CTileset reread;
-    ASSERT_TRUE(ReadTileset(SaveTileset(tileset), reread));
+    ASSERT_TRUE(ReadTileset(SaveTileset(tileset), reread).ok);
     EXPECT_EQ(reread.GetTile(0).name, "ab");
 }
 
 TEST(Tileset, SizesBeyondTheFileFailWithAMessage) {
-    struct Case {
-        const char* what;
-        FileBuilder file;
-        const char* message;
-    };
-    Case cases[] = {
+    RejectedFile cases[] = {
         {"tile count", {}, "Tileset file is too short for 65535 tiles of 16 x 16 pixels...\n"},
         {"block", {}, "Tileset file is too short for tile 1...\n"},
         {"name length", {}, "Tileset file is too short for tile 0...\n"},
@@ -158,13 +148,12 @@ TEST(Tileset, SizesBeyondTheFileFailWithAMessage) {
     cases[2].file.TilesetHeader(1, 1, 1).Pixels(1, 0).U8(0).U8(0).U16(0).U16(0).U8(0).U8(2).U16(0).U16(60000).Zeros(20);
     cases[3].file.TilesetHeader(1, 1, 1).Pixels(1, 0).TileBlock("a", 40000).TileSegment(1, 2, 3, 4);
     cases[4].file.TilesetHeader(1, 4, 4).Pixels(16, 0).TileBlock("a", 0, 1).Zeros(15);
-    for (const Case& c : cases) {
+    ExpectRejected(cases, [](const std::vector<uint8_t>& bytes) {
         CTileset tileset;
-        std::string output;
-        EXPECT_FALSE(ReadTileset(c.file.bytes, tileset, &output)) << c.what;
-        EXPECT_EQ(output, c.message) << c.what;
-        EXPECT_EQ(tileset.GetNumTiles(), 0) << c.what;
-    }
+        LoadResult result = ReadTileset(bytes, tileset);
+        EXPECT_EQ(tileset.GetNumTiles(), 0);
+        return result;
+    });
 }
 
 TEST(Tileset, AppendTiles) {

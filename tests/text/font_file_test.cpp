@@ -12,12 +12,7 @@ using namespace text_test;
 
 // Loads the bytes as "font.rfn"; *printed gets what the load printed.
 bool LoadBytes(CFont& font, const Bytes& bytes, std::string* printed) {
-    MemoryFileSystem files;
-    files.files["font.rfn"] = bytes;
-    testing::internal::CaptureStdout();
-    const bool loaded = font.LoadCharacters(files, "font.rfn");
-    *printed = testing::internal::GetCapturedStdout();
-    return loaded;
+    return LoadFileBytes(font, &CFont::LoadCharacters, "font.rfn", bytes, printed);
 }
 
 TEST(FontFileTest, VersionOneAlphaBytesBecomeWhitePixelsWithThatAlpha) {

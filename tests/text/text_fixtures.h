@@ -1,6 +1,8 @@
 // Builders of .rfn and .rws file bytes and of small fonts for the text tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "engine/graphics/font.h"
 #include "engine/graphics/surface.h"
+#include "tests/map/memory_file_system.h"
 
 namespace text_test {
 
@@ -49,6 +52,19 @@ inline std::vector<CSurface> Characters(int count, const std::vector<std::pair<i
     std::vector<CSurface> characters(static_cast<size_t>(count));
     for (const auto& [index, surface] : set) characters[static_cast<size_t>(index)] = surface;
     return characters;
+}
+
+// Reads bytes as the file name with the given load step of resource;
+// *printed gets what the load printed.
+template <class Resource>
+bool LoadFileBytes(Resource& resource, bool (Resource::*load)(IFileSystem&, const std::string&), const char* name,
+                   const Bytes& bytes, std::string* printed) {
+    MemoryFileSystem files;
+    files.files[name] = bytes;
+    testing::internal::CaptureStdout();
+    const bool loaded = (resource.*load)(files, name);
+    *printed = testing::internal::GetCapturedStdout();
+    return loaded;
 }
 
 }  // namespace text_test

@@ -42,12 +42,7 @@ Bytes VersionTwo() {
 }
 
 bool LoadBytes(CWindowStyle& style, const Bytes& bytes, std::string* printed) {
-    MemoryFileSystem files;
-    files.files["style.rws"] = bytes;
-    testing::internal::CaptureStdout();
-    const bool loaded = style.LoadBitmaps(files, "style.rws");
-    *printed = testing::internal::GetCapturedStdout();
-    return loaded;
+    return LoadFileBytes(style, &CWindowStyle::LoadBitmaps, "style.rws", bytes, printed);
 }
 
 TEST(WindowStyleFileTest, VersionOneHasNineSquareBitmapsOfTheEdgeSize) {

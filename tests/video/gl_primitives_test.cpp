@@ -1,4 +1,5 @@
 // The talvek_gl primitives on real pixels (64 × 48 screen, no magnification).
+#include <climits>
 #include <functional>
 
 #include "engine/graphics/surface.h"
@@ -21,6 +22,14 @@ DriverPoint** Points(std::initializer_list<DriverPoint> points) {
         ++i;
     }
     return g_point_ptrs;
+}
+
+// The top row and the left and right columns of a frame one pixel thick
+// whose bottom lies below the art.
+std::vector<std::string> FrameArt(int width, int rows) {
+    std::vector<std::string> art(1, std::string(width, '#'));
+    art.insert(art.end(), rows - 1, "#" + std::string(width - 2, '.') + "#");
+    return art;
 }
 
 using PrimitivesTest = DriverTest;
@@ -108,6 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "######"}},
         ShapeCase{"OutlinedRectangleOfHeightOneDrawsNothing",
                   [] { Driver().DrawOutlinedRectangle(2, 2, 6, 1, 1, kWhite); }, 0, 0, {}},
+        // Only the rows on the screen are drawn, so this finishes at once.
+        ShapeCase{"OutlinedRectangleFarTallerThanTheScreen",
+                  [] { Driver().DrawOutlinedRectangle(2, 2, 4, INT_MAX - 2, 1, kWhite); }, 2, 2,
+                  FrameArt(4, 46)},
+        ShapeCase{"OutlinedRectangleUnderAClipFarLargerThanTheScreen",
+                  [] {
+                      Driver().SetClippingRectangle(-1000000000, -1000000000, 2000000000, 2000000000);
+                      Driver().DrawOutlinedRectangle(2, 2, 4, INT_MAX - 2, 1, kWhite);
+                  },
+                  2, 2, FrameArt(4, 46)},
         ShapeCase{"BezierWithStepAboveOneDrawsOnlyItsEnds",
                   [] {
                       const int x[4] = {2, 10, 20, 99};
