@@ -270,6 +270,9 @@ int main(int argc, char** argv) {
     talvek_test::VideoTestOptions options;
     options.width = kWidth;
     options.height = kHeight;
+#ifdef TALVEK_BENCHMARK_DRIVER
+    options.driver = TALVEK_BENCHMARK_DRIVER;  // the same operations timed on another driver
+#endif
     std::string error;
     if (!talvek_test::OpenTestVideo(options, &error)) {
         std::fprintf(stderr, "cannot open the driver: %s\n", error.c_str());

@@ -1,8 +1,9 @@
 #include "engine/startup/game_hooks.h"
 
 #include "engine/services/game_engine.h"
+#include "engine/startup/benchmark.h"
 #include "engine/startup/game_list.h"
-#include "engine/storage/default_file_system.h"
+#include "engine/storage/package_file_system.h"
 
 #include <unistd.h>
 
@@ -17,13 +18,6 @@ std::unique_ptr<GameRun> CreateEngineGameRun(IFileSystem& file_system, const std
                                              const std::string& parameters) {
     return std::make_unique<CGameEngine>(file_system, system_scripts_directory, parameters, GetGameList());
 }
-
-// Stands in for a package archive that could be read: it holds no files yet.
-class UnreadPackage : public IFileSystem {
-public:
-    IFile* Open(const char*, int) override { return nullptr; }
-    const char* GetKind() const override { return "package"; }
-};
 
 GameRunFactory g_factory = CreateEngineGameRun;
 
@@ -40,11 +34,15 @@ std::unique_ptr<GameRun> CreateGameRun(IFileSystem& file_system,
 }
 
 std::unique_ptr<IFileSystem> OpenPackage(const std::string& path) {
-    std::unique_ptr<IFile> file(GetHostFileSystem().Open(path.c_str(), FILE_READ));
-    if (!file) return nullptr;
-    return std::make_unique<UnreadPackage>();
+    auto package = std::make_unique<CPackageFileSystem>(path);
+    if (!package->IsOpen()) {
+        std::printf("Package '%s': %s\n", path.c_str(), package->Error().c_str());
+        std::fflush(stdout);
+        return nullptr;
+    }
+    return package;
 }
 
-void RunBenchmark() { std::printf("Would run the video driver benchmark\n"); }
+void RunBenchmark() { RunDriverBenchmark(); }
 
 }  // namespace game_hooks

@@ -12,6 +12,7 @@
 #include "engine/startup/command_line.h"
 #include "engine/startup/device_hooks.h"
 #include "engine/startup/engine_config.h"
+#include "engine/startup/screenshot.h"
 #include "engine/startup/window_procedure.h"
 
 #include <SDL.h>
@@ -146,6 +147,7 @@ int RunEngine(int argc, char** argv) {
     SetMainWindow(window);
     SetMessageHandler(MainWindowProc);
     SetDeviceShutdown(ShutDownDevices);
+    SetScreenCaptureFunction(TakeScreenshot);
 
     if (!device_hooks::LoadVideoDriver(window, config.video_driver, config.capture_mode,
                                        config.capture_timer, config.capture_frame_rate)) {

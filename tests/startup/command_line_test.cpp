@@ -1,5 +1,6 @@
 // The real engine program, started with a command line against a temporary
 // engine directory.
+#include "tests/package/package_builder.h"
 #include "tests/support/engine_process.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,10 @@ TEST(CommandLineTest, GameOptionRunsTheFolderWithItsParameters) {
 TEST(CommandLineTest, SingleArgumentsNamingAPackageOrAManifest) {
     EngineDirectory engine;
     engine.AddGame("Quest", "Quest");
-    engine.WriteFile("Quest.GPK", "package");
+    PackageBuilder()
+        .Add("game.gdf", "name=Quest\nscript=main.js\n")
+        .Add("scripts/main.js", "function game() { Exit(); }\n")
+        .WriteTo(engine.PathOf("Quest.GPK"));
 
     ProcessResult package = engine.Run({engine.PathOf("Quest.GPK")});
     EXPECT_EQ(package.exit_code, 0) << package.err;

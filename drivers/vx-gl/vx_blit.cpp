@@ -1,0 +1,254 @@
+// Image blits: a textured triangle fan whose colours come from the white
+// colour buffer or the mask, blended by the blit's mode.
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "drivers/vx-gl/vx_exports.h"
+#include "drivers/vx-gl/vx_state.h"
+
+namespace vxgl {
+namespace {
+
+enum {
+    MODE_BLEND = 0,
+    MODE_REPLACE = 1,
+    MODE_RGB_ONLY = 2,
+    MODE_ALPHA_ONLY = 3,
+    MODE_ADD = 4,
+    MODE_SUBTRACT = 5,
+    MODE_MULTIPLY = 6,
+    MODE_AVERAGE = 7,
+    MODE_INVERT = 8,
+};
+
+constexpr PixelRGBA kWhite = {255, 255, 255, 255};
+
+void BlendFuncSeparate(GLenum src_rgb, GLenum dst_rgb, GLenum src_alpha, GLenum dst_alpha) {
+    if (gl.BlendFuncSeparate) gl.BlendFuncSeparate(src_rgb, dst_rgb, src_alpha, dst_alpha);
+}
+
+void Equation(GLenum mode) {
+    if (gl.BlendEquation) gl.BlendEquation(mode);
+}
+
+void SetBlendMode(int mode) {
+    switch (mode) {
+        case MODE_REPLACE: glDisable(GL_BLEND); break;
+        case MODE_RGB_ONLY: BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE); break;
+        case MODE_ALPHA_ONLY: BlendFuncSeparate(GL_ZERO, GL_ONE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+        case MODE_ADD: glBlendFunc(GL_ONE, GL_ONE); break;
+        case MODE_SUBTRACT:
+            Equation(GL_FUNC_REVERSE_SUBTRACT);
+            glBlendFunc(GL_ONE, GL_ONE);
+            break;
+        case MODE_MULTIPLY: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
+        case MODE_INVERT: glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR); break;
+        default: break;  // BLEND and unknown modes: source-over
+    }
+}
+
+void RestoreBlendMode(int mode) {
+    switch (mode) {
+        case MODE_REPLACE: glEnable(GL_BLEND); break;
+        case MODE_SUBTRACT:
+            Equation(GL_FUNC_ADD);
+            [[fallthrough]];
+        case MODE_RGB_ONLY:
+        case MODE_ALPHA_ONLY:
+            BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case MODE_ADD:
+        case MODE_MULTIPLY:
+        case MODE_INVERT: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+        default: break;
+    }
+}
+
+// The image lies wholly outside the clipping rectangle.
+bool Culled(int x, int y, int width, int height) {
+    const ClipRect& c = g_state.clip;
+    return int64_t{x} + width < c.x || int64_t{y} + height < c.y || x > int64_t{c.x} + c.width ||
+           y > int64_t{c.y} + c.height;
+}
+
+// Draws the bound texture on the quadrilateral with the coordinate buffer.
+void DrawTexturedFan(GLuint coords, const int x[4], const int y[4], const PixelRGBA* mask) {
+    const float xy[8] = {float(x[0]), float(y[0]), float(x[1]), float(y[1]),
+                         float(x[2]), float(y[2]), float(x[3]), float(y[3])};
+    PixelRGBA colors[4];
+    if (!gl.BindBuffer) return;
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl.BindBuffer(GL_ARRAY_BUFFER, coords);
+    glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+    if (mask) {
+        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+        std::fill(colors, colors + 4, *mask);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors);
+    } else {
+        gl.BindBuffer(GL_ARRAY_BUFFER, g_state.white_colors);
+        glColorPointer(4, GL_FLOAT, 0, nullptr);
+        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    glVertexPointer(2, GL_FLOAT, 0, xy);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
+void Corners(const VxImage* image, int x, int y, int cx[4], int cy[4]) {
+    cx[0] = x;
+    cx[1] = x + image->width;
+    cx[2] = x + image->width;
+    cx[3] = x;
+    cy[0] = y;
+    cy[1] = y;
+    cy[2] = y + image->height;
+    cy[3] = y + image->height;
+}
+
+uint8_t Saturate(int value) { return static_cast<uint8_t>(std::min(255, std::max(0, value))); }
+
+void DrawImage(VxImage* image, const int x[4], const int y[4], int mode, const PixelRGBA* mask);
+
+// ADD and SUBTRACT masks offset every channel of the image, so it is drawn
+// from a temporary copy with the mask applied.
+void DrawOffsetByMask(VxImage* image, const int x[4], const int y[4], int mode, PixelRGBA mask, int sign) {
+    std::vector<PixelRGBA> pixels;
+    if (!ReadImagePixels(image, &pixels)) return;
+    for (PixelRGBA& p : pixels) {
+        p = PixelRGBA{Saturate(p.red + sign * mask.red), Saturate(p.green + sign * mask.green),
+                      Saturate(p.blue + sign * mask.blue), Saturate(p.alpha + sign * mask.alpha)};
+    }
+    VxImage* offset = NewPaddedImage(image->width, image->height, pixels.data());
+    if (!offset) return;
+    DrawImage(offset, x, y, mode, nullptr);
+    FreeImage(offset);
+}
+
+// AVERAGE: each channel is (image >> 1) + (screen >> 1), drawn with REPLACE.
+void AverageBlit(VxImage* image, int x, int y, PixelRGBA mask) {
+    std::vector<PixelRGBA> pixels;
+    std::vector<PixelRGBA> screen;
+    if (!ReadImagePixels(image, &pixels)) return;
+    try {
+        screen.assign(pixels.size(), PixelRGBA{0, 0, 0, 0});
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    // Only the part on the screen can be read; the rest counts as 0.
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = static_cast<int>(std::min<int64_t>(int64_t{x} + image->width, g_state.screen_width));
+    const int bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + image->height, g_state.screen_height));
+    if (left < right && top < bottom) {
+        std::vector<PixelRGBA> part(static_cast<size_t>(right - left) * (bottom - top));
+        ReadScreen(left, top, right - left, bottom - top, part.data());
+        for (int row = top; row < bottom; ++row) {
+            std::copy(part.begin() + static_cast<size_t>(row - top) * (right - left),
+                      part.begin() + static_cast<size_t>(row - top + 1) * (right - left),
+                      screen.begin() + static_cast<size_t>(row - y) * image->width + (left - x));
+        }
+    }
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const PixelRGBA a = pixels[i];
+        const PixelRGBA b = screen[i];
+        pixels[i] = PixelRGBA{static_cast<uint8_t>((a.red >> 1) + (b.red >> 1)),
+                              static_cast<uint8_t>((a.green >> 1) + (b.green >> 1)),
+                              static_cast<uint8_t>((a.blue >> 1) + (b.blue >> 1)),
+                              static_cast<uint8_t>((a.alpha >> 1) + (b.alpha >> 1))};
+    }
+    VxImage* average = NewPaddedImage(image->width, image->height, pixels.data());
+    if (!average) return;
+    BlitImageMask(average, x, y, MODE_REPLACE, mask, MODE_MULTIPLY);
+    FreeImage(average);
+}
+
+void DrawImage(VxImage* image, const int x[4], const int y[4], int mode, const PixelRGBA* mask) {
+    SetBlendMode(mode);
+    BindTexture(image->texture);
+    DrawTexturedFan(image->coords, x, y, mask);
+    RestoreBlendMode(mode);
+}
+
+void DrawMasked(VxImage* image, const int x[4], const int y[4], int mode, PixelRGBA mask, int mask_mode) {
+    if (mask_mode == MODE_ADD || mask_mode == MODE_SUBTRACT) {
+        DrawOffsetByMask(image, x, y, mode, mask, mask_mode == MODE_ADD ? 1 : -1);
+    } else {
+        DrawImage(image, x, y, mode, &mask);
+    }
+}
+
+// Draws caller-owned pixels from a temporary texture without border column.
+void DrawDirect(const int x[4], const int y[4], int width, int height, const PixelRGBA* pixels) {
+    if (!pixels || width <= 0 || height <= 0 || !g_state.context || !gl.BindBuffer || !TextureFits(width, height))
+        return;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    BindTexture(texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    DrawTexturedFan(g_state.full_coords, x, y, nullptr);
+    BindTexture(g_state.white_texture);
+    glDeleteTextures(1, &texture);
+}
+
+}  // namespace
+
+void BindTexture(GLuint texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    g_state.bound_texture = texture;
+}
+
+}  // namespace vxgl
+
+using namespace vxgl;
+
+void BlitImage(DriverImage handle, int x, int y, int blend_mode) {
+    auto* image = static_cast<VxImage*>(handle);
+    if (!image || !g_state.context || Culled(x, y, image->width, image->height)) return;
+    if (blend_mode == MODE_AVERAGE) {
+        AverageBlit(image, x, y, kWhite);
+        return;
+    }
+    int cx[4], cy[4];
+    Corners(image, x, y, cx, cy);
+    DrawImage(image, cx, cy, blend_mode, nullptr);
+}
+
+void BlitImageMask(DriverImage handle, int x, int y, int blend_mode, PixelRGBA mask, int mask_blend_mode) {
+    auto* image = static_cast<VxImage*>(handle);
+    if (!image || !g_state.context || Culled(x, y, image->width, image->height)) return;
+    if (blend_mode == MODE_AVERAGE) {
+        AverageBlit(image, x, y, mask);
+        return;
+    }
+    int cx[4], cy[4];
+    Corners(image, x, y, cx, cy);
+    DrawMasked(image, cx, cy, blend_mode, mask, mask_blend_mode);
+}
+
+void TransformBlitImage(DriverImage handle, const int x[4], const int y[4], int blend_mode) {
+    auto* image = static_cast<VxImage*>(handle);
+    if (!image || !g_state.context) return;
+    DrawImage(image, x, y, blend_mode, nullptr);
+}
+
+void TransformBlitImageMask(DriverImage handle, const int x[4], const int y[4], int blend_mode, PixelRGBA mask,
+                            int mask_blend_mode) {
+    auto* image = static_cast<VxImage*>(handle);
+    if (!image || !g_state.context) return;
+    DrawMasked(image, x, y, blend_mode, mask, mask_blend_mode);
+}
+
+void DirectBlit(int x, int y, int width, int height, const PixelRGBA* pixels) {
+    if (Culled(x, y, width, height)) return;
+    const int cx[4] = {x, x + width, x + width, x};
+    const int cy[4] = {y, y, y + height, y + height};
+    DrawDirect(cx, cy, width, height, pixels);
+}
+
+void DirectTransformBlit(const int x[4], const int y[4], int width, int height, const PixelRGBA* pixels) {
+    DrawDirect(x, y, width, height, pixels);
+}

@@ -1,0 +1,142 @@
+// Shapes drawn as one glDrawArrays call each over client arrays of vertices
+// and per-vertex colours, with the white texture bound so that the shader's
+// texel × colour is the colour.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "drivers/vx-gl/vx_exports.h"
+#include "drivers/vx-gl/vx_state.h"
+
+namespace vxgl {
+namespace {
+
+// Points and lines are placed at pixel centres; filled shapes keep their
+// edges on pixel boundaries so that they cover exactly their pixels.
+constexpr float kCentre = 0.5f;
+
+}  // namespace
+
+void BeginPrimitive() {
+    if (g_state.bound_texture != g_state.white_texture) BindTexture(g_state.white_texture);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoord2f(0.0f, 0.0f);
+    if (gl.BindBuffer) gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void DrawVertices(GLenum mode, const float* xy, const PixelRGBA* colors, int count) {
+    if (!g_state.context || count <= 0) return;
+    BeginPrimitive();
+    glVertexPointer(2, GL_FLOAT, 0, xy);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors);
+    glDrawArrays(mode, 0, count);
+}
+
+void DrawVerticesOneColor(GLenum mode, const float* xy, PixelRGBA color, int count) {
+    if (count <= 0) return;
+    PixelRGBA small[127];
+    std::vector<PixelRGBA> large;
+    PixelRGBA* colors = small;
+    if (count > 127) {
+        large.assign(static_cast<size_t>(count), color);
+        colors = large.data();
+    } else {
+        std::fill(small, small + count, color);
+    }
+    DrawVertices(mode, xy, colors, count);
+}
+
+}  // namespace vxgl
+
+using namespace vxgl;
+
+namespace {
+
+std::vector<float> SeriesVertices(DriverPoint** points, int length, float offset) {
+    std::vector<float> xy;
+    xy.reserve(static_cast<size_t>(length) * 2);
+    for (int i = 0; i < length; ++i) {
+        xy.push_back(static_cast<float>(points[i]->x) + offset);
+        xy.push_back(static_cast<float>(points[i]->y) + offset);
+    }
+    return xy;
+}
+
+bool RectangleCulled(int x, int y, int w, int h) {
+    const ClipRect& c = g_state.clip;
+    return int64_t{x} + w < c.x || int64_t{y} + h < c.y || x > int64_t{c.x} + c.width || y > int64_t{c.y} + c.height;
+}
+
+}  // namespace
+
+void DrawPoint(int x, int y, PixelRGBA color) {
+    const float xy[2] = {x + kCentre, y + kCentre};
+    DrawVerticesOneColor(GL_POINTS, xy, color, 1);
+}
+
+void DrawPointSeries(DriverPoint** points, int length, PixelRGBA color) {
+    if (!points || length <= 0) return;
+    const std::vector<float> xy = SeriesVertices(points, length, kCentre);
+    DrawVerticesOneColor(GL_POINTS, xy.data(), color, length);
+}
+
+void DrawLine(const int x[2], const int y[2], PixelRGBA color) {
+    const PixelRGBA colors[2] = {color, color};
+    DrawGradientLine(x, y, colors);
+}
+
+void DrawGradientLine(const int x[2], const int y[2], const PixelRGBA colors[2]) {
+    const float xy[4] = {x[0] + kCentre, y[0] + kCentre, x[1] + kCentre, y[1] + kCentre};
+    DrawVertices(GL_LINES, xy, colors, 2);
+}
+
+void DrawLineSeries(DriverPoint** points, int length, PixelRGBA color, int type) {
+    if (!points || length <= 0) return;
+    const GLenum mode = type == LINE_STRIP ? GL_LINE_STRIP : type == LINE_LOOP ? GL_LINE_LOOP : GL_LINES;
+    const std::vector<float> xy = SeriesVertices(points, length, kCentre);
+    DrawVerticesOneColor(mode, xy.data(), color, length);
+}
+
+void DrawTriangle(const int x[3], const int y[3], PixelRGBA color) {
+    const PixelRGBA colors[3] = {color, color, color};
+    DrawGradientTriangle(x, y, colors);
+}
+
+void DrawGradientTriangle(const int x[3], const int y[3], const PixelRGBA colors[3]) {
+    const float xy[6] = {float(x[0]), float(y[0]), float(x[1]), float(y[1]), float(x[2]), float(y[2])};
+    DrawVertices(GL_TRIANGLE_STRIP, xy, colors, 3);
+}
+
+// A strip over the points in their order: convex shapes given in strip
+// order fill; invert is not supported.
+void DrawPolygon(DriverPoint** points, int length, int, PixelRGBA color) {
+    if (!points || length <= 0) return;
+    const std::vector<float> xy = SeriesVertices(points, length, 0.0f);
+    DrawVerticesOneColor(GL_TRIANGLE_STRIP, xy.data(), color, length);
+}
+
+void DrawOutlinedRectangle(int x, int y, int w, int h, int size, PixelRGBA color) {
+    if (RectangleCulled(x, y, w, h) || size == 0) return;
+    const float fx = float(x), fy = float(y), fw = float(w), fh = float(h), s = float(size);
+    const float xy[20] = {fx,      fy,          fx + s,      fy + s,      fx,      fy + fh,     fx + s,
+                          fy + fh - s, fx + fw, fy + fh,     fx + fw - s, fy + fh - s, fx + fw, fy,
+                          fx + fw - s, fy + s,  fx,          fy,          fx + s,  fy + s};
+    DrawVerticesOneColor(GL_TRIANGLE_STRIP, xy, color, 10);
+}
+
+void DrawRectangle(int x, int y, int w, int h, PixelRGBA color) {
+    const PixelRGBA colors[4] = {color, color, color, color};
+    DrawGradientRectangle(x, y, w, h, colors);
+}
+
+void DrawGradientRectangle(int x, int y, int w, int h, const PixelRGBA colors[4]) {
+    if (RectangleCulled(x, y, w, h)) return;
+    const float xy[8] = {float(x),     float(y),     float(x) + w, float(y),
+                         float(x) + w, float(y) + h, float(x),     float(y) + h};
+    DrawVertices(GL_TRIANGLE_FAN, xy, colors, 4);
+}
+
+// The complex shapes are not drawn by this driver.
+void DrawOutlinedComplex(int, int, int, int, int, int, int, PixelRGBA, int) {}
+void DrawFilledComplex(int, int, int, int, int, int, int, float, float, int, const PixelRGBA*) {}
+void DrawGradientComplex(int, int, int, int, int, int, int, float, float, int, const PixelRGBA*) {}
