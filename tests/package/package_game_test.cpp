@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "tests/package/package_builder.h"
 #include "tests/support/engine_process.h"
@@ -13,18 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The log texts of a log file, time stamps and open/close lines left out.
-std::vector<std::string> LogEntries(const std::string& text) {
-    std::vector<std::string> entries;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        size_t mark = line.find(" -- ");
-        if (mark != std::string::npos) entries.push_back(line.substr(mark + 4));
-    }
-    return entries;
-}
 
 const char kMainScript[] = R"(RequireScript("helper.js");
 RequireScript("../lib/tools.js");
@@ -71,7 +58,7 @@ TEST(PackageGameTest, EngineRunsAGameFromAPackage) {
         "helper: from the archive, one step up", "raw: " + std::string(6000, 'a') + "end", "override: plain copy",
         "saved before: 1",          "saved after: 3",
     };
-    EXPECT_EQ(LogEntries(engine.ReadFile("packages/Game.GPK/logs/result.log")), expected);
+    EXPECT_EQ(LogEntriesOf(engine.ReadFile("packages/Game.GPK/logs/result.log")), expected);
     EXPECT_NE(engine.ReadFile("packages/Game.GPK/save/progress.sav").find("level=3"), std::string::npos);
     // The archive itself is never written.
     EXPECT_EQ(engine.ReadFile("Game.GPK"), builder.Build());

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 #include "tests/support/engine_process.h"
 
@@ -78,18 +77,6 @@ std::vector<ChooserCase> Cases() {
 
 void PrintTo(const ChooserCase& test, std::ostream* out) { *out << test.name; }
 
-// The entry texts of a log, without its time stamps and open/close lines.
-std::vector<std::string> LogEntries(const std::string& text) {
-    std::vector<std::string> entries;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        size_t mark = line.find(" -- ");
-        if (mark != std::string::npos) entries.push_back(line.substr(mark + 4));
-    }
-    return entries;
-}
-
 // The folders of the "Game:" lines the engine printed, reduced to their last
 // component.
 std::vector<std::string> GamesRun(const std::string& out) {
@@ -132,7 +119,7 @@ TEST_P(StartupGameTest, RunsWithFedKeys) {
         bool expected_to_run = std::find(test.runs.begin(), test.runs.end(), folder) != test.runs.end();
         EXPECT_EQ(engine.Exists("games/" + folder + "/logs/ran.log"), expected_to_run) << folder;
     }
-    std::vector<std::string> shown = LogEntries(engine.ReadFile("startup/logs/shown.log"));
+    std::vector<std::string> shown = LogEntriesOf(engine.ReadFile("startup/logs/shown.log"));
     auto from = shown.begin();
     for (const std::string& text : test.shown) {
         auto found = std::find(from, shown.end(), text);

@@ -163,3 +163,14 @@ ProcessResult RunProcess(const std::vector<std::string>& args,
     unlink(err_pattern.c_str());
     return result;
 }
+
+std::vector<std::string> LogEntriesOf(const std::string& log_text) {
+    std::vector<std::string> entries;
+    std::istringstream lines(log_text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t mark = line.find(" -- ");
+        if (mark != std::string::npos) entries.push_back(line.substr(mark + 4));
+    }
+    return entries;
+}

@@ -55,3 +55,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env);
 
 std::string StagePath(const std::string& name);
+
+// The texts of a log file's entries, one per entry ("Log opened" and "Log
+// closed" lines and the time stamps left out).
+std::vector<std::string> LogEntriesOf(const std::string& log_text);

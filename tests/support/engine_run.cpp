@@ -1,7 +1,6 @@
 #include "tests/support/engine_run.h"
 
 #include <filesystem>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -19,12 +18,5 @@ EngineRunResult EngineRun::Run(const std::vector<std::string>& args, const std::
 }
 
 std::vector<std::string> EngineRun::LogEntries(const std::string& game, const std::string& log_name) const {
-    std::vector<std::string> entries;
-    std::istringstream lines(directory_.ReadFile("games/" + game + "/logs/" + log_name));
-    std::string line;
-    while (std::getline(lines, line)) {
-        size_t mark = line.find(" -- ");
-        if (mark != std::string::npos) entries.push_back(line.substr(mark + 4));
-    }
-    return entries;
+    return LogEntriesOf(directory_.ReadFile("games/" + game + "/logs/" + log_name));
 }

@@ -56,6 +56,35 @@ inline PixelSet ArtPixels(int left, int top, const std::vector<std::string>& row
     return set;
 }
 
+// Each pixel distinct, so a shifted, scaled or flipped copy cannot match.
+inline std::vector<PixelRGBA> Pattern(int width, int height, uint8_t alpha = 255) {
+    std::vector<PixelRGBA> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels[y * width + x] = PixelRGBA{static_cast<uint8_t>(x * 2 + 1), static_cast<uint8_t>(y * 4 + 1),
+                                              static_cast<uint8_t>((x + y) % 256), alpha};
+        }
+    }
+    return pixels;
+}
+
+// A rectangle of the back buffer; pixels off the screen keep the marker (9, 9, 9, 9).
+inline std::vector<PixelRGBA> Grab(int x, int y, int width, int height) {
+    std::vector<PixelRGBA> pixels(static_cast<size_t>(width) * height, PixelRGBA{9, 9, 9, 9});
+    GetVideoDriver().DirectGrab(x, y, width, height, pixels.data());
+    return pixels;
+}
+
+inline std::vector<uint32_t> Packed(const std::vector<PixelRGBA>& pixels) {
+    std::vector<uint32_t> packed;
+    for (const PixelRGBA& p : pixels) packed.push_back(Pack(p));
+    return packed;
+}
+
+inline std::vector<uint32_t> Packed(const PixelRGBA* pixels, size_t count) {
+    return Packed(std::vector<PixelRGBA>(pixels, pixels + count));
+}
+
 inline std::string DescribeSet(const PixelSet& set) {
     std::string text;
     for (const auto& p : set) text += "(" + std::to_string(p.first) + "," + std::to_string(p.second) + ") ";

@@ -1,6 +1,7 @@
 // A stand-in video driver for binding tests: every export of the contract,
 // doing nothing but counting calls. Built as fake_driver.so and, without
-// FlipScreen and DrawGradientCircle, as fake_driver_incomplete.so.
+// FlipScreen and DrawGradientCircle, as fake_driver_incomplete.so. The
+// exports that need no counting are in stand_in_no_ops.cpp.
 #pragma once
 
 #include "drivers/common/video_driver.h"

@@ -1,5 +1,6 @@
-// talvek_gl images on real pixels: textures, blend modes, masks, transformed
-// blits, locks and grabs.
+// talvek_gl images on real pixels: textures, blend modes, masks, stretched
+// blits and grabs off the screen. What every driver does alike is in
+// driver_contract_test.cpp.
 #include <SDL_opengl.h>
 
 #include <array>
@@ -12,35 +13,11 @@ namespace {
 
 const VideoDriverTable& Driver() { return GetVideoDriver(); }
 
-// Each pixel distinct, so a shifted, scaled or flipped copy cannot match.
-std::vector<PixelRGBA> Pattern(int width, int height, uint8_t alpha = 255) {
-    std::vector<PixelRGBA> pixels(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            pixels[y * width + x] = PixelRGBA{static_cast<uint8_t>(x * 2 + 1), static_cast<uint8_t>(y * 4 + 1),
-                                              static_cast<uint8_t>((x + y) % 256), alpha};
-        }
-    }
-    return pixels;
-}
-
-std::vector<PixelRGBA> Grab(int x, int y, int width, int height) {
-    std::vector<PixelRGBA> pixels(static_cast<size_t>(width) * height, PixelRGBA{9, 9, 9, 9});
-    Driver().DirectGrab(x, y, width, height, pixels.data());
-    return pixels;
-}
-
-std::vector<uint32_t> Packed(const std::vector<PixelRGBA>& pixels) {
-    std::vector<uint32_t> packed;
-    for (const PixelRGBA& p : pixels) packed.push_back(Pack(p));
-    return packed;
-}
-
 using ImageTest = DriverTest;
 
-TEST_F(ImageTest, ImageIsPaddedToPowerOfTwoTextureAndBlitsPixelExact) {
+// The pixels shown are checked for every driver (driver_contract_test.cpp).
+TEST_F(ImageTest, ImageIsPaddedToPowerOfTwoTexture) {
     const std::vector<PixelRGBA> pixels = Pattern(100, 50);
-    // A screen of 64 × 48 cannot show it all; the part shown must be exact.
     DriverImage image = Driver().CreateImage(100, 50, pixels.data());
     ASSERT_NE(image, nullptr);
     Driver().BlitImage(image, -36, -2, BLEND);
@@ -53,13 +30,6 @@ TEST_F(ImageTest, ImageIsPaddedToPowerOfTwoTextureAndBlitsPixelExact) {
     EXPECT_NE(texture, 0);
     EXPECT_EQ(texture_width, 128);
     EXPECT_EQ(texture_height, 64);
-
-    const std::vector<PixelRGBA> screen = GrabScreen();
-    for (int y = 0; y < 48; ++y) {
-        for (int x = 0; x < 64; ++x) {
-            ASSERT_EQ(Pack(screen[y * 64 + x]), Pack(pixels[(y + 2) * 100 + x + 36])) << x << "," << y;
-        }
-    }
     EXPECT_EQ(Driver().GetImageWidth(image), 100);
     EXPECT_EQ(Driver().GetImageHeight(image), 50);
     Driver().DestroyImage(image);
@@ -161,36 +131,6 @@ TEST_F(ImageTest, TransformedBlitStretchesOntoTheQuadrilateral) {
     Driver().DestroyImage(image);
 }
 
-TEST_F(ImageTest, TransformedBlitOntoItsOwnRectangleEqualsBlit) {
-    const std::vector<PixelRGBA> pixels = Pattern(5, 3);
-    DriverImage image = Driver().CreateImage(5, 3, pixels.data());
-    Driver().BlitImage(image, 2, 1, BLEND);
-    const std::vector<PixelRGBA> blitted = Grab(0, 0, 10, 6);
-    ResetTestScreen();
-    const int x[4] = {2, 7, 7, 2};
-    const int y[4] = {1, 1, 4, 4};
-    Driver().TransformBlitImage(image, x, y, BLEND);
-    EXPECT_EQ(Packed(Grab(0, 0, 10, 6)), Packed(blitted));
-    ResetTestScreen();
-    Driver().DirectTransformBlit(x, y, 5, 3, pixels.data());
-    EXPECT_EQ(Packed(Grab(0, 0, 10, 6)), Packed(blitted));
-    ResetTestScreen();
-    Driver().DirectBlit(2, 1, 5, 3, pixels.data());
-    EXPECT_EQ(Packed(Grab(0, 0, 10, 6)), Packed(blitted));
-    Driver().DestroyImage(image);
-}
-
-TEST_F(ImageTest, GrabImageKeepsRowsTopFirst) {
-    const std::vector<PixelRGBA> pixels = Pattern(6, 4);
-    Driver().DirectBlit(10, 20, 6, 4, pixels.data());
-    DriverImage grabbed = Driver().GrabImage(10, 20, 6, 4);
-    ASSERT_NE(grabbed, nullptr);
-    const PixelRGBA* locked = Driver().LockImage(grabbed);
-    EXPECT_EQ(Packed(std::vector<PixelRGBA>(locked, locked + 24)), Packed(pixels));
-    Driver().UnlockImage(grabbed, false);
-    Driver().DestroyImage(grabbed);
-}
-
 // The program asks for rectangles on the screen; one that is not gives
 // transparent black, never whatever the memory held.
 TEST_F(ImageTest, GrabOffTheScreenGivesZeroedPixelsAndLeavesArraysAlone) {
@@ -206,42 +146,6 @@ TEST_F(ImageTest, GrabOffTheScreenGivesZeroedPixelsAndLeavesArraysAlone) {
         Driver().DirectGrab(box[0], box[1], box[2], box[3], pixels.data());
         for (const PixelRGBA& p : pixels) ASSERT_EQ(Pack(p), Pack(PixelRGBA{9, 9, 9, 9}));
     }
-}
-
-TEST_F(ImageTest, UnlockWithChangesTakesTheNewPixels) {
-    const std::vector<PixelRGBA> pixels(4, kRed);
-    DriverImage image = Driver().CreateImage(2, 2, pixels.data());
-    Driver().LockImage(image)[0] = kGreen;
-    Driver().UnlockImage(image, false);
-    Driver().BlitImage(image, 0, 0, BLEND);
-    EXPECT_EQ(Pack(ScreenPixel(0, 0)), Pack(kRed)) << "unchanged unlock keeps the texture";
-
-    Driver().UnlockImage(image, true);
-    Driver().BlitImage(image, 0, 0, BLEND);
-    EXPECT_EQ(Pack(ScreenPixel(0, 0)), Pack(kGreen));
-    EXPECT_EQ(Pack(ScreenPixel(1, 0)), Pack(kRed));
-    Driver().DestroyImage(image);
-}
-
-TEST_F(ImageTest, CloneIsIndependent) {
-    const std::vector<PixelRGBA> pixels = Pattern(3, 3);
-    DriverImage image = Driver().CreateImage(3, 3, pixels.data());
-    DriverImage clone = Driver().CloneImage(image);
-    ASSERT_NE(clone, nullptr);
-    Driver().LockImage(image)[0] = kWhite;
-    Driver().UnlockImage(image, true);
-    Driver().DestroyImage(image);
-    Driver().BlitImage(clone, 0, 0, BLEND);
-    EXPECT_EQ(Packed(Grab(0, 0, 3, 3)), Packed(pixels));
-    Driver().DestroyImage(clone);
-}
-
-TEST_F(ImageTest, InvalidImagesAreRefused) {
-    const PixelRGBA pixel = kRed;
-    EXPECT_EQ(Driver().CreateImage(1, 1, nullptr), nullptr);
-    EXPECT_EQ(Driver().CreateImage(-1, 4, &pixel), nullptr);
-    EXPECT_EQ(Driver().CloneImage(nullptr), nullptr);
-    EXPECT_EQ(Driver().GrabImage(0, 0, -3, 2), nullptr);
 }
 
 }  // namespace

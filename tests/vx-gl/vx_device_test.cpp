@@ -1,4 +1,6 @@
-// vx-gl life cycle, clipping, flips and grabs on real pixels.
+// vx-gl driver information, clipping, full-screen toggles and its log on
+// real pixels. What every driver does alike is in
+// tests/video/driver_contract_test.cpp.
 #include <SDL.h>
 
 #include <array>
@@ -56,12 +58,6 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, ClipTest,
                                            ClipCase{"far_away", {INT32_MIN, INT32_MAX, 5, 5}, {INT32_MIN, INT32_MAX, 5, 5}}),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(DeviceTest, DrawingStaysInsideTheClippingRectangle) {
-    Driver().SetClippingRectangle(2, 3, 4, 2);
-    Driver().DrawRectangle(0, 0, 64, 48, kWhite);
-    EXPECT_EQ(LitPixels(), ArtPixels(2, 3, {"####", "####"}));
-}
-
 TEST_F(DeviceTest, ToggleFullScreenChangesNothing) {
     int before_w = 0, before_h = 0, after_w = 0, after_h = 0;
     SDL_GetWindowSize(TestWindow(), &before_w, &before_h);
@@ -76,43 +72,6 @@ TEST_F(DeviceTest, ToggleFullScreenChangesNothing) {
     Driver().BlitImage(image, 10, 10, BLEND);
     EXPECT_EQ(Pack(ScreenPixel(11, 11)), Pack(kRed));
     Driver().DestroyImage(image);
-}
-
-TEST_F(DeviceTest, FlipClearsInsideTheClippingRectangle) {
-    Driver().DrawRectangle(0, 0, 64, 48, kWhite);
-    Driver().SetClippingRectangle(2, 2, 3, 3);
-    Driver().FlipScreen();
-    for (int y = 2; y < 5; ++y) {
-        for (int x = 2; x < 5; ++x) EXPECT_EQ(Pack(ScreenPixel(x, y)), Pack(kBlack)) << x << "," << y;
-    }
-}
-
-TEST_F(DeviceTest, WholeScreenGrabIsTopRowFirst) {
-    Driver().DrawPoint(5, 7, kRed);
-    const std::vector<PixelRGBA> screen = GrabScreen();
-    EXPECT_EQ(Pack(screen[7 * 64 + 5]), Pack(kRed));
-    EXPECT_EQ(LitPixels(screen, 64), (PixelSet{{5, 7}}));
-}
-
-// The program destroys images before a switch; one destroyed afterwards must
-// not take a new image's texture (same name in the new context) with it.
-TEST_F(DeviceTest, ResolutionSwitchStartsAFreshContext) {
-    const std::vector<PixelRGBA> red(4, kRed);
-    const std::vector<PixelRGBA> green(4, kGreen);
-    DriverImage old_image = Driver().CreateImage(2, 2, red.data());
-    Driver().SetClippingRectangle(1, 1, 5, 5);
-    ASSERT_TRUE(SwitchResolution(80, 60));
-    EXPECT_EQ(Clip(), (std::array<int, 4>{0, 0, 80, 60}));
-    DriverImage new_image = Driver().CreateImage(2, 2, green.data());
-    Driver().DestroyImage(old_image);
-    Driver().FlipScreen();
-    Driver().BlitImage(new_image, 70, 50, BLEND);
-    EXPECT_EQ(Pack(ScreenPixel(71, 51)), Pack(kGreen));
-    Driver().DestroyImage(new_image);
-    ASSERT_TRUE(SwitchResolution(64, 48));
-    Driver().FlipScreen();
-    Driver().DrawPoint(63, 47, kRed);
-    EXPECT_EQ(LitPixels(), (PixelSet{{63, 47}}));
 }
 
 // Start-up logs every entry point it looked up in the working directory.

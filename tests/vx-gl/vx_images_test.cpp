@@ -1,5 +1,6 @@
-// vx-gl images on real pixels: padded textures, blend modes, masks,
-// transformed and direct blits, locks, clones and grabs.
+// vx-gl images on real pixels: padded textures, blend modes, masks, images
+// without a border and clamped grabs. What every driver does alike is in
+// tests/video/driver_contract_test.cpp.
 #include <SDL_opengl.h>
 
 #include <array>
@@ -10,34 +11,6 @@
 
 namespace talvek_test {
 namespace {
-
-// Each pixel distinct, so a shifted or flipped copy cannot match.
-std::vector<PixelRGBA> Pattern(int width, int height) {
-    std::vector<PixelRGBA> pixels(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            pixels[y * width + x] = PixelRGBA{static_cast<uint8_t>(x * 2 + 1), static_cast<uint8_t>(y * 4 + 1),
-                                              static_cast<uint8_t>((x + y) % 256), 255};
-        }
-    }
-    return pixels;
-}
-
-std::vector<PixelRGBA> Grab(int x, int y, int width, int height) {
-    std::vector<PixelRGBA> pixels(static_cast<size_t>(width) * height, PixelRGBA{9, 9, 9, 9});
-    Driver().DirectGrab(x, y, width, height, pixels.data());
-    return pixels;
-}
-
-std::vector<uint32_t> Packed(const std::vector<PixelRGBA>& pixels) {
-    std::vector<uint32_t> packed;
-    for (const PixelRGBA& p : pixels) packed.push_back(Pack(p));
-    return packed;
-}
-
-std::vector<uint32_t> Packed(const PixelRGBA* pixels, size_t count) {
-    return Packed(std::vector<PixelRGBA>(pixels, pixels + count));
-}
 
 std::array<int, 2> BoundTextureSize() {
     std::array<int, 2> size = {0, 0};
@@ -83,20 +56,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TextureSizeTest,
                          ::testing::Values(SizeCase{100, 50, false, {128, 64}}, SizeCase{31, 32, false, {32, 32}},
                                            SizeCase{32, 32, false, {64, 32}}, SizeCase{1, 1, false, {32, 32}},
                                            SizeCase{64, 33, false, {128, 64}}, SizeCase{5, 3, true, {5, 3}}));
-
-TEST_F(ImageTest, PartlyOffScreenBlitIsPixelExact) {
-    const std::vector<PixelRGBA> pixels = Pattern(100, 50);
-    DriverImage image = Driver().CreateImage(100, 50, pixels.data());
-    ASSERT_NE(image, nullptr);
-    Driver().BlitImage(image, -36, -2, BLEND);
-    const std::vector<PixelRGBA> screen = GrabScreen();
-    for (int y = 0; y < 48; ++y) {
-        for (int x = 0; x < 64; ++x) {
-            ASSERT_EQ(Pack(screen[y * 64 + x]), Pack(pixels[(y + 2) * 100 + x + 36])) << x << "," << y;
-        }
-    }
-    Driver().DestroyImage(image);
-}
 
 struct BlendCase {
     const char* name;
@@ -171,66 +130,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"subtract", {50, 0, 0, 0}, SUBTRACT, {150, 0, 0, 255}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ImageTest, TransformBlitOnTheImageRectangleMatchesBlit) {
-    const std::vector<PixelRGBA> pixels = Pattern(7, 5);
-    DriverImage image = Driver().CreateImage(7, 5, pixels.data());
-    Driver().BlitImage(image, 3, 4, BLEND);
-    const std::vector<PixelRGBA> blitted = GrabScreen();
-    ResetTestScreen();
-    const int x[4] = {3, 10, 10, 3};
-    const int y[4] = {4, 4, 9, 9};
-    Driver().TransformBlitImage(image, x, y, BLEND);
-    EXPECT_EQ(Packed(GrabScreen()), Packed(blitted));
-    Driver().DestroyImage(image);
-}
-
-TEST_F(ImageTest, DirectBlitsDrawCallerPixels) {
-    const std::vector<PixelRGBA> pixels = Pattern(5, 3);
-    Driver().DirectBlit(2, 1, 5, 3, pixels.data());
-    EXPECT_EQ(Packed(Grab(2, 1, 5, 3)), Packed(pixels));
-    ResetTestScreen();
-    const int x[4] = {20, 25, 25, 20};
-    const int y[4] = {10, 10, 13, 13};
-    Driver().DirectTransformBlit(x, y, 5, 3, pixels.data());
-    EXPECT_EQ(Packed(Grab(20, 10, 5, 3)), Packed(pixels));
-}
-
-TEST_F(ImageTest, LocksGiveThePixelsAndUnlockTakesChanges) {
-    const std::vector<PixelRGBA> pixels = Pattern(6, 4);
-    DriverImage image = Driver().CreateImage(6, 4, pixels.data());
-    PixelRGBA* locked = Driver().LockImage(image);
-    ASSERT_NE(locked, nullptr);
-    EXPECT_EQ(Packed(locked, pixels.size()), Packed(pixels));
-    locked[0] = kGreen;
-    Driver().UnlockImage(image, false);
-    Driver().BlitImage(image, 0, 0, BLEND);
-    EXPECT_EQ(Packed(Grab(0, 0, 6, 4)), Packed(pixels));
-
-    locked = Driver().LockImage(image);
-    locked[0] = kGreen;
-    Driver().UnlockImage(image, true);
-    Driver().BlitImage(image, 0, 0, BLEND);
-    EXPECT_EQ(Pack(ScreenPixel(0, 0)), Pack(kGreen));
-    EXPECT_EQ(Pack(ScreenPixel(1, 0)), Pack(pixels[1]));
-    Driver().DestroyImage(image);
-}
-
-// A clone keeps no pixel copy: its lock reads the copied texture back.
-TEST_F(ImageTest, CloneIsAnIndependentCopy) {
-    const std::vector<PixelRGBA> pixels = Pattern(9, 7);
-    DriverImage image = Driver().CreateImage(9, 7, pixels.data());
-    DriverImage clone = Driver().CloneImage(image);
-    ASSERT_NE(clone, nullptr);
-    Driver().DestroyImage(image);
-    EXPECT_EQ(Driver().GetImageWidth(clone), 9);
-    EXPECT_EQ(Driver().GetImageHeight(clone), 7);
-    EXPECT_EQ(Packed(Driver().LockImage(clone), pixels.size()), Packed(pixels));
-    Driver().UnlockImage(clone, false);
-    Driver().BlitImage(clone, 30, 20, BLEND);
-    EXPECT_EQ(Packed(Grab(30, 20, 9, 7)), Packed(pixels));
-    Driver().DestroyImage(clone);
-}
-
 // An image made straight from pixels has no white column; shapes drawn
 // after it must still come out in their own colour.
 TEST_F(ImageTest, ImageWithoutBorderReadsBackAndLeavesShapesUntinted) {
@@ -276,12 +175,8 @@ TEST_F(ImageTest, GrabImageCopiesTheBackBufferAndClampsToTheScreen) {
     Driver().DestroyImage(grabbed);
 }
 
-TEST_F(ImageTest, BadImageArgumentsGiveNoImage) {
-    const PixelRGBA pixel = kRed;
-    EXPECT_EQ(Driver().CreateImage(1, 1, nullptr), nullptr);
-    EXPECT_EQ(Driver().CreateImage(-1, 1, &pixel), nullptr);
-    EXPECT_EQ(Driver().CloneImage(nullptr), nullptr);
-    EXPECT_EQ(Driver().GrabImage(0, 0, -1, 1), nullptr);
+// Other bad arguments are checked for every driver (driver_contract_test.cpp).
+TEST_F(ImageTest, ImageTooWideForATextureGivesNoImage) {
     // Wider than the largest texture once the white column is added.
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
