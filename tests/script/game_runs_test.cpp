@@ -25,15 +25,15 @@ struct LogExpectation {
 };
 
 struct GameCase {
-    const char* name;
-    std::vector<std::string> games;
-    std::vector<std::string> args;
-    std::string feed;
-    std::vector<std::string> out_contains;
-    std::vector<std::string> out_lacks;
-    std::vector<LogExpectation> logs;
+    const char* name = "";
+    std::vector<std::string> games = {};
+    std::vector<std::string> args = {};
+    std::string feed = {};
+    std::vector<std::string> out_contains = {};
+    std::vector<std::string> out_lacks = {};
+    std::vector<LogExpectation> logs = {};
     bool allow_networking = true;
-    std::vector<std::string> out_once;  // texts that appear exactly once
+    std::vector<std::string> out_once = {};  // texts that appear exactly once
 };
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
