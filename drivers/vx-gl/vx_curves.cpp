@@ -79,7 +79,9 @@ void DrawFilledEllipse(int x, int y, int radius_x, int radius_y, PixelRGBA color
 // drawn). A quadratic curve never reads the fourth point.
 void DrawBezierCurve(const int x[4], const int y[4], double step, PixelRGBA color, int cubic) {
     if (step == 0 || std::isnan(step)) return;
-    if (step < 0) step = 0.000001;
+    // Negative steps and positive ones too small for a point count that fits
+    // an int both sample at the finest step.
+    if (step < 0.000001) step = 0.000001;
     if (step > 1) step = 1;
     const int n = static_cast<int>(1.0 / step);
     std::vector<float> xy(static_cast<size_t>(n) * 2);

@@ -7,6 +7,9 @@
 
 namespace {
 
+// The finest Bezier sampling step: a million points per curve.
+constexpr double kSmallestBezierStep = 1e-6;
+
 // The walk of a single line: clipping in two passes against x and then y
 // with a single-precision slope, then a single-precision accumulator along
 // the major axis. Calls plot(x, y, steps_along_x) for each pixel.
@@ -194,6 +197,8 @@ void CSurface::LineSeries(const DriverPoint* points, int count, PixelRGBA color,
 void CSurface::BezierCurve(const int x[4], const int y[4], double step, PixelRGBA color, bool cubic) {
     if (step <= 0) step = 0.001;
     else if (step > 1) step = 1;
+    // A step too small to move `a` away from 1 would never end the walk.
+    else if (step < kSmallestBezierStep) step = kSmallestBezierStep;
     const int n = cubic ? 4 : 3;
     if (OutsideBounds(*std::min_element(x, x + n), *std::max_element(x, x + n), *std::min_element(y, y + n),
                       *std::max_element(y, y + n)))

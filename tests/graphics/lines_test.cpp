@@ -175,4 +175,12 @@ TEST(BezierCurve, NonPositiveStepBecomesAThousandth) {
     EXPECT_EQ(Counts(s, 50)[0].substr(0, 4), "1111");
 }
 
+// A step that cannot move the walk away from 1 used to loop for ever.
+TEST(BezierCurve, AStepTooSmallToAdvanceIsTheFinestStep) {
+    CSurface s = MakeSurface(5, 1, MakePixel(0, 0, 0, 0), ADD);
+    const int x[4] = {0, 2, 4, 0}, y[4] = {0, 0, 0, 0};
+    s.BezierCurve(x, y, 1e-300, kTally, false);
+    EXPECT_EQ(Counts(s, 50)[0].substr(0, 4), "1111");
+}
+
 }  // namespace

@@ -171,6 +171,10 @@ TEST_F(PrimitiveTest, BezierCurvePointsFollowTheSteps) {
     // Above 1 counts as 1: the end point only.
     Driver().DrawBezierCurve(x, y, 5.0, kWhite, 0);
     EXPECT_EQ(LitPixels(), (PixelSet{{10, 10}}));
+    // A step too small for a point count is sampled at the finest step.
+    ResetTestScreen();
+    Driver().DrawBezierCurve(x, y, 1e-300, kWhite, 0);
+    EXPECT_TRUE(LitPixels().count({10, 10}));
 }
 
 TEST_F(PrimitiveTest, ConvexQuadrilateralInStripOrderFills) {

@@ -28,6 +28,10 @@ protected:
         Write("vert.glsl", kGoodVertex);
         Write("sources/frag.glsl", kGoodFragment);
         Write("sources/vert.glsl", kGoodVertex);
+        // A source that fails to compile. (A program linked from two shaders of
+        // the wrong stage trips a use-after-free inside Mesa's linker.)
+        Write("broken.glsl", "#version 130\nthis is not GLSL\n");
+        Write("sources/broken.glsl", "#version 130\nthis is not GLSL\n");
         setenv("TALVEK_VXGL_SHADERS", folder_.c_str(), 1);
         setenv("TALVEK_VXGL_SHADER_SOURCES", (folder_ / "sources").c_str(), 1);
     }
@@ -88,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"missing_source", "fragment=frag.glsl\nvertex=gone.glsl\n", "desc.txt", true, false},
                       LoadCase{"source_outside", "fragment=../frag.glsl\nvertex=vert.glsl\n", "desc.txt", false, false},
                       LoadCase{"name_outside", "fragment=frag.glsl\nvertex=vert.glsl\n", "../desc.txt", false, false},
-                      LoadCase{"bad_source", "fragment=vert.glsl\nvertex=vert.glsl\n", "desc.txt", true, false}),
+                      LoadCase{"bad_source", "fragment=broken.glsl\nvertex=vert.glsl\n", "desc.txt", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
