@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "drivers/common/image_corners.h"
 #include "drivers/talvek_gl/gl_state.h"
 
 namespace talvek_gl {
@@ -78,17 +79,6 @@ void BlitMasked(TextureImage* image, const int x[4], const int y[4], int mode, P
     }
 }
 
-void Corners(const TextureImage* image, int x, int y, int cx[4], int cy[4]) {
-    cx[0] = x;
-    cx[1] = x + image->width;
-    cx[2] = x + image->width;
-    cx[3] = x;
-    cy[0] = y;
-    cy[1] = y;
-    cy[2] = y + image->height;
-    cy[3] = y + image->height;
-}
-
 }  // namespace
 }  // namespace talvek_gl
 
@@ -98,7 +88,7 @@ void BlitImage(DriverImage handle, int x, int y, int blend_mode) {
     auto* image = static_cast<TextureImage*>(handle);
     if (!image) return;
     int cx[4], cy[4];
-    Corners(image, x, y, cx, cy);
+    BlitCorners(x, y, image->width, image->height, cx, cy);
     Blit(image, cx, cy, blend_mode);
 }
 
@@ -110,7 +100,7 @@ void BlitImageMask(DriverImage handle, int x, int y, int blend_mode, PixelRGBA m
     auto* image = static_cast<TextureImage*>(handle);
     if (!image) return;
     int cx[4], cy[4];
-    Corners(image, x, y, cx, cy);
+    BlitCorners(x, y, image->width, image->height, cx, cy);
     BlitMasked(image, cx, cy, blend_mode, mask, mask_blend_mode);
 }
 

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "drivers/common/image_corners.h"
 #include "drivers/vx-gl/vx_exports.h"
 #include "drivers/vx-gl/vx_state.h"
 
@@ -93,17 +94,6 @@ void DrawTexturedFan(GLuint coords, const int x[4], const int y[4], const PixelR
     }
     glVertexPointer(2, GL_FLOAT, 0, xy);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-}
-
-void Corners(const VxImage* image, int x, int y, int cx[4], int cy[4]) {
-    cx[0] = x;
-    cx[1] = x + image->width;
-    cx[2] = x + image->width;
-    cx[3] = x;
-    cy[0] = y;
-    cy[1] = y;
-    cy[2] = y + image->height;
-    cy[3] = y + image->height;
 }
 
 uint8_t Saturate(int value) { return static_cast<uint8_t>(std::min(255, std::max(0, value))); }
@@ -213,7 +203,7 @@ void BlitImage(DriverImage handle, int x, int y, int blend_mode) {
         return;
     }
     int cx[4], cy[4];
-    Corners(image, x, y, cx, cy);
+    BlitCorners(x, y, image->width, image->height, cx, cy);
     DrawImage(image, cx, cy, blend_mode, nullptr);
 }
 
@@ -225,7 +215,7 @@ void BlitImageMask(DriverImage handle, int x, int y, int blend_mode, PixelRGBA m
         return;
     }
     int cx[4], cy[4];
-    Corners(image, x, y, cx, cy);
+    BlitCorners(x, y, image->width, image->height, cx, cy);
     DrawMasked(image, cx, cy, blend_mode, mask, mask_blend_mode);
 }
 
