@@ -72,18 +72,22 @@ var cases = {
     // The two ends of a round trip between two engines.
     serve: function (port) {
         var socket = ListenOnPort(port);
-        say("client came: " + waitConnected(socket));
+        say("client came: " + waitConnected(socket, 10000));
         var got = readAll(socket, 5);
         socket.write(CreateByteArrayFromString(got.toUpperCase()));
         say("server got: " + got);
-        readAll(socket, 1);  // until the client has gone
+        // Until the client has gone (an empty read).
+        for (var end = GetTime() + 5000, piece = null; GetTime() < end;) {
+            piece = socket.read(1);
+            if (piece !== null && piece.length === 0) break;
+        }
     },
     visit: function (port) {
-        var socket = null, end = GetTime() + 5000;
+        // The other engine may not listen yet: try again until it does.
+        var socket = null, end = GetTime() + 10000;
         while (GetTime() < end) {
             socket = OpenAddress("127.0.0.1", port);
-            if (waitConnected(socket)) break;
-            socket.close();
+            if (waitConnected(socket, 200)) break;
         }
         socket.write(CreateByteArrayFromString("hello"));
         say("client got: " + readAll(socket, 5));
