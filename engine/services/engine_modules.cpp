@@ -12,6 +12,7 @@
 #include "engine/services/log_script.h"
 #include "engine/script/data_script.h"
 #include "engine/devices/input_script.h"
+#include "engine/devices/network_script.h"
 #include "engine/map/spriteset_module.h"
 
 // A module that brings script functions (RegisterScriptModule) or fills
@@ -24,6 +25,7 @@ void InstallEngineModules() {
     RegisterLogScript();
     RegisterDataScripts();
     RegisterInputScript();
+    RegisterNetworkScript();
     InstallFontHooks();
     InstallWindowStyleHooks();
     InstallImageFileHooks();

@@ -1,6 +1,7 @@
 #include "engine/startup/device_hooks.h"
 
 #include "engine/devices/input.h"
+#include "engine/devices/network.h"
 #include "engine/devices/video.h"
 
 namespace device_hooks {
@@ -31,7 +32,7 @@ void MouseButtonUp(int button) { ::MouseButtonUp(button); }
 void MouseWheel(int delta) { ::MouseWheel(delta); }
 void ClearKeyQueue() { ::ClearKeyQueue(); }
 
-bool StartNetwork() { return true; }
-void StopNetwork() {}
+bool StartNetwork() { return ::StartNetwork(); }
+void StopNetwork() { ::StopNetwork(); }
 
 }  // namespace device_hooks
