@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +21,9 @@ namespace {
 // exit. Never freed, so that it outlives every static object that may still
 // hold a file while the process ends.
 struct OpenFiles {
-    std::vector<ReplacingFile*> files;
-    pid_t owner = getpid();
+    // With the process that opened each one: a child made by fork inherits
+    // the list but must leave its parent's files alone.
+    std::vector<std::pair<ReplacingFile*, pid_t>> files;
 };
 
 OpenFiles& Registry() {
@@ -34,8 +36,9 @@ OpenFiles& Registry() {
 }
 
 void Forget(ReplacingFile* file) {
-    std::vector<ReplacingFile*>& files = Registry().files;
-    files.erase(std::remove(files.begin(), files.end(), file), files.end());
+    auto& files = Registry().files;
+    files.erase(std::remove_if(files.begin(), files.end(), [file](const auto& open) { return open.first == file; }),
+                files.end());
 }
 
 std::string FolderOf(const std::string& path) {
@@ -135,7 +138,7 @@ ReplacingFile* ReplacingFile::Open(const std::string& target_name, bool* write_i
 
 ReplacingFile::ReplacingFile(std::unique_ptr<DefaultFile> file, std::string target, std::string temporary)
     : file_(std::move(file)), target_(std::move(target)), temporary_(std::move(temporary)) {
-    Registry().files.push_back(this);
+    Registry().files.emplace_back(this, getpid());
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -175,11 +178,10 @@ void ReplacingFile::Abandon() {
 }
 
 void CommitOpenReplacingFiles() {
-    OpenFiles& registry = Registry();
-    if (registry.owner != getpid()) return;
+    const pid_t self = getpid();
     // Commit takes each file off the list.
-    std::vector<ReplacingFile*> open = registry.files;
-    for (ReplacingFile* file : open) {
-        if (!file->Commit()) std::printf("Could not save file %s\n", file->GetTarget().c_str());
+    const auto open = Registry().files;
+    for (const auto& [file, owner] : open) {
+        if (owner == self && !file->Commit()) std::printf("Could not save file %s\n", file->GetTarget().c_str());
     }
 }
