@@ -72,6 +72,15 @@ TEST(SavingGameTest, ClosingTheWindowCommitsARawFileStillOpen) {
     EXPECT_EQ(Names(other), (std::vector<std::string>{running, "journal.txt"}));
 }
 
+TEST(SavingGameTest, EndOfARunCommitsARawFileStillOpen) {
+    EngineRun engine({"saving"});
+    EngineRunResult result = engine.Run({"-game", "saving", "-parameters", "restart_with_file_open"}, kBackstop);
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(engine.LogEntries("saving", "result.log"),
+              (std::vector<std::string>{"first pass", "second pass reads: [written by the first pass]"}))
+        << result.out;
+}
+
 TEST(SavingGameTest, EngineKilledWhileSavingLeavesWholeFiles) {
     EngineRun engine({"saving"});
     const std::string game = engine.path() + "/games/saving/";

@@ -63,6 +63,21 @@ var cases = {
         say("waiting for the window to close");
         while (true) FlipScreen();
     },
+    // The first pass leaves its file open and restarts the game: ending the
+    // run finalizes the raw file object, which commits the file.
+    restart_with_file_open: function () {
+        var done = OpenFile("passes.sav");
+        var pass = done.read("passes", 0) + 1;
+        done.write("passes", pass);
+        done.close();
+        if (pass == 1) {
+            OpenRawFile("pass.txt", true).write(CreateByteArrayFromString("written by the first pass"));
+            say("first pass");
+            RestartGame();
+        } else {
+            say("second pass reads: " + text(OpenRawFile("pass.txt").read(100)));
+        }
+    },
     // The reference copies first, then the same files again and again until
     // the engine is killed.
     saving_loop: function () {
