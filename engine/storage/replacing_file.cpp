@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/storage/temporary_files.h"
@@ -61,6 +62,29 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
+// The path the commit renames to, made absolute so that it holds whatever the
+// working directory is by then. Through a symbolic link, the file it points
+// to; for a new file, its real folder and its name. False (errno set) when
+// the folder does not exist.
+bool AbsoluteTarget(const std::string& name, std::string* target) {
+    if (char* real = realpath(name.c_str(), nullptr)) {
+        *target = real;
+        std::free(real);
+        return true;
+    }
+    char* folder = realpath(FolderOf(name).c_str(), nullptr);
+    if (folder == nullptr) return false;
+    std::string leaf = LeafOf(name);
+    *target = std::string(folder) + (std::strcmp(folder, "/") == 0 ? "" : "/") + leaf;
+    std::free(folder);
+    // "name/" or a name ending in "." or ".." names no file to create.
+    if (leaf.empty() || leaf == "." || leaf == "..") {
+        errno = EISDIR;
+        return false;
+    }
+    return true;
+}
+
 // A new temporary file in folder, open for reading and writing and locked
 // against the stale-file cleanup of other processes; -1 when none can be made.
 int CreateTemporary(const std::string& folder, const std::string& leaf, std::string* path) {
@@ -86,11 +110,8 @@ ReplacingFile* ReplacingFile::Open(const std::string& target_name, bool* write_i
         errno = ENOENT;
         return nullptr;
     }
-    std::string target = target_name;
-    if (char* real = realpath(target_name.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
+    std::string target;
+    if (!AbsoluteTarget(target_name, &target)) return nullptr;
     struct stat old_info;
     const bool had_file = stat(target.c_str(), &old_info) == 0;
     if (had_file) {

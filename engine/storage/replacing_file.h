@@ -22,6 +22,8 @@ public:
     // Removes the stale temporary files of the target's folder and opens a
     // new temporary file for target (relative to the working directory or
     // absolute; through a symbolic link, the file it points to is replaced).
+    // The target is fixed as an absolute path now, so a later change of the
+    // working directory does not move the commit.
     // nullptr when the target is a folder, exists but may not be written, or
     // the temporary file cannot be made; *write_in_place is then set when
     // the file can only be written where it is (its folder does not let us

@@ -118,6 +118,27 @@ TEST_F(ReplacingFileTest, CommitAndAbandon) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"kept.dat", "made.dat"}));
 }
 
+// A raw file under /common/ is opened while the engine directory is the
+// working directory and closed after the game folder is again.
+TEST_F(ReplacingFileTest, CommitLandsBesideTheTargetWhateverTheWorkingDirectory) {
+    Put("old.dat", "old");
+    const fs::path saved = fs::current_path();
+    fs::current_path(root_);
+    std::unique_ptr<IFile> created(GetHostFileSystem().Open("new.dat", FILE_WRITE));
+    std::unique_ptr<IFile> replaced(GetHostFileSystem().Open("./old.dat", FILE_WRITE));
+    fs::current_path("/");
+    ASSERT_NE(created, nullptr);
+    ASSERT_NE(replaced, nullptr);
+    created->Write("created", 7);
+    replaced->Write("replaced", 8);
+    EXPECT_TRUE(created->Commit());
+    EXPECT_TRUE(replaced->Commit());
+    fs::current_path(saved);
+    EXPECT_EQ(Get("new.dat"), "created");
+    EXPECT_EQ(Get("old.dat"), "replaced");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"new.dat", "old.dat"}));
+}
+
 TEST_F(ReplacingFileTest, TargetsThatCannotBeReplaced) {
     fs::create_directories(PathOf("folder"));
     Put("locked.dat", "locked");
