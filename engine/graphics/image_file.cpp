@@ -12,6 +12,7 @@
 
 #include "engine/graphics/surface.h"
 #include "engine/services/resource_hooks.h"
+#include "engine/storage/default_file_system.h"
 
 namespace {
 
@@ -132,14 +133,25 @@ bool ReadImageFile(IFileSystem& file_system, const std::string& path, CSurface* 
 bool WriteImageFile(const CSurface& surface, const std::string& filename) {
     if (surface.GetWidth() <= 0 || surface.GetHeight() <= 0) return false;
     const std::string extension = LowerExtension(filename);
+    const bool jpeg = extension == "jpg" || extension == "jpeg";
+    if (extension != "png" && extension != "bmp" && !jpeg) return false;
     // SDL only reads the pixels while saving; the const cast never writes.
     void* pixels = const_cast<PixelRGBA*>(surface.GetPixels());
     SurfacePtr image(SDL_CreateRGBSurfaceWithFormatFrom(pixels, surface.GetWidth(), surface.GetHeight(), 32,
                                                         surface.GetWidth() * 4, SDL_PIXELFORMAT_RGBA32));
     if (!image) return false;
-    if (extension == "png") return IMG_SavePNG(image.get(), filename.c_str()) == 0;
-    if (extension == "jpg" || extension == "jpeg") return IMG_SaveJPG(image.get(), filename.c_str(), 90) == 0;
-    if (extension == "bmp") return SDL_SaveBMP(image.get(), filename.c_str()) == 0;
+    // Written whole or not at all: the old file stays until the new one is
+    // complete on the disk.
+    std::unique_ptr<IFile> file(GetHostFileSystem().Open(filename.c_str(), FILE_WRITE));
+    if (!file) return false;
+    bool written = false;
+    if (std::unique_ptr<SDL_RWops, StreamCloser> stream{OpenImageStream(*file)}) {
+        if (extension == "png") written = IMG_SavePNG_RW(image.get(), stream.get(), 0) == 0;
+        else if (jpeg) written = IMG_SaveJPG_RW(image.get(), stream.get(), 0, 90) == 0;
+        else written = SDL_SaveBMP_RW(image.get(), stream.get(), 0) == 0;
+    }
+    if (written) return file->Commit();
+    file->Abandon();
     return false;
 }
 

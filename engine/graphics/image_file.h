@@ -22,8 +22,10 @@ SDL_RWops* OpenImageStream(IFile& file);
 bool ReadImageFile(IFileSystem& file_system, const std::string& path, CSurface* surface);
 
 // Writes the surface to filename (relative to the working directory) as PNG,
-// JPEG (".jpg", ".jpeg") or BMP by the extension, letter case ignored. Any
-// other extension, an empty surface or a failed write returns false.
+// JPEG (".jpg", ".jpeg") or BMP by the extension, letter case ignored,
+// through the host file system, so the file is replaced all at once. Any
+// other extension (which creates no file), an empty surface or a failed
+// write returns false and leaves an existing file as it was.
 bool WriteImageFile(const CSurface& surface, const std::string& filename);
 
 // Fills the image entry of the engine services' resource hooks.

@@ -69,25 +69,35 @@ bool RunEncoder(IFile* file, Encode& encode, std::string* error) {
 }
 
 // Saves through encode(writer): a checking pass first, so a refused value
-// leaves any existing file untouched, then the real write. Prints the reason
-// of a failure to standard output with the path.
+// leaves any existing file untouched, then the real write, committed only
+// when it succeeded (on the host a failed or interrupted save leaves the old
+// file as it was). Prints the reason of a failure to standard output with
+// the path.
 template <typename Encode>
 bool SaveWithWriter(IFileSystem& file_system, const char* path, Encode encode) {
+    std::unique_ptr<IFile> file;
     try {
         std::string error;
         if (!RunEncoder(nullptr, encode, &error)) {
             printf("Could not save file %s: %s\n", path, error.c_str());
             return false;
         }
-        std::unique_ptr<IFile> file(file_system.Open(path, FILE_WRITE));
+        file.reset(file_system.Open(path, FILE_WRITE));
         if (!file) {
             printf("Could not open file for writing: %s\n", path);
             return false;
         }
-        if (RunEncoder(file.get(), encode, &error)) return true;
+        // The file replaces the old one only when all of it was written.
+        if (RunEncoder(file.get(), encode, &error)) {
+            if (file->Commit()) return true;
+            error = "the file could not be written to the disk";
+        } else {
+            file->Abandon();
+        }
         printf("Could not save file %s: %s\n", path, error.c_str());
         return false;
     } catch (const std::bad_alloc&) {
+        if (file) file->Abandon();
         printf("Out of memory writing file: %s\n", path);
         return false;
     }

@@ -42,10 +42,11 @@ bool InflateByteArray(ScriptCall& call) {
 }
 
 // Proves that a raw game file of that name can be written, as the file
-// compression asks before it streams.
+// compression asks before it streams; the file itself is left as it was.
 CreateRawGameFile RawFileCreator(IEngine* engine) {
     return [engine](const std::string& name) {
         std::unique_ptr<IFile> file(engine->OpenRawGameFile(name, true));
+        if (file) file->Abandon();
         return file != nullptr;
     };
 }

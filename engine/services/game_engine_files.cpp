@@ -9,6 +9,7 @@
 #include "engine/platform/directories.h"
 #include "engine/services/game_engine.h"
 #include "engine/storage/resource_path.h"
+#include "engine/storage/temporary_files.h"
 
 namespace {
 
@@ -55,6 +56,11 @@ void CGameEngine::ListGameFiles(const std::string& path, std::vector<std::string
     names->clear();
     WithResolvedPath(path, [&](const std::string& resolved) {
         *names = ListIn(resolved, ListFiles);
+        // Files being written, or left half written by a killed process, are
+        // not files of the game.
+        names->erase(std::remove_if(names->begin(), names->end(),
+                                    [](const std::string& name) { return IsTemporaryFileName(name); }),
+                     names->end());
         // Save files that are open may not have reached the disk yet.
         if (resolved == "save") {
             for (const std::string& open : key_value_files_.OpenNames())

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <system_error>
 
 #include "engine/platform/message_pump.h"
+#include "engine/storage/default_file_system.h"
 #include "engine/storage/resource_path.h"
 
 namespace {
@@ -27,13 +29,16 @@ std::string Quote(const char* format, const std::string& name) {
     return message;
 }
 
-// One zlib stream over two stdio files, in the step shape both directions
-// share: work without flushing until the input runs out, then finish.
+// Writes all of size bytes; false when the write fell short.
+using WriteOutputBytes = std::function<bool(const unsigned char* bytes, size_t size)>;
+
+// One zlib stream from a stdio file into a writer, in the step shape both
+// directions share: work without flushing until the input runs out, then
+// finish.
 class FileStream {
 public:
-    FileStream(bool deflating, std::FILE* source, std::FILE* destination,
-               const std::function<void()>& pump)
-        : deflating_(deflating), source_(source), destination_(destination), pump_(pump) {}
+    FileStream(bool deflating, std::FILE* source, WriteOutputBytes write, const std::function<void()>& pump)
+        : deflating_(deflating), source_(source), write_(std::move(write)), pump_(pump) {}
 
     int Run(int level) {
         z_stream stream{};
@@ -60,7 +65,7 @@ private:
     bool WriteOutput(const z_stream& stream, size_t* produced) {
         *produced = kStreamBuffer - stream.avail_out;
         if (*produced == 0) return true;
-        return std::fwrite(output_, 1, *produced, destination_) == *produced;
+        return write_(output_, *produced);
     }
 
     int Steps(z_stream& stream) {
@@ -94,11 +99,21 @@ private:
 
     bool deflating_;
     std::FILE* source_;
-    std::FILE* destination_;
-    const std::function<void()>& pump_;
+    WriteOutputBytes write_;
+    std::function<void()> pump_;
     unsigned char input_[kStreamBuffer];
     unsigned char output_[kStreamBuffer];
 };
+
+WriteOutputBytes WriteTo(std::FILE* file) {
+    return [file](const unsigned char* bytes, size_t size) { return std::fwrite(bytes, 1, size, file) == size; };
+}
+
+WriteOutputBytes WriteTo(IFile& file) {
+    return [&file](const unsigned char* bytes, size_t size) {
+        return file.Write(bytes, static_cast<int>(size)) == static_cast<int>(size);
+    };
+}
 
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
@@ -140,16 +155,22 @@ GameFileResult CompressGameFile(bool deflating, const std::string& source,
         result.code = -1;
         return result;
     }
-    std::FILE* out = std::fopen(to.c_str(), "wb");
-    if (out == nullptr) {
+    // The destination is replaced only by a complete stream: a failed or
+    // interrupted one leaves it as it was.
+    std::unique_ptr<IFile> out(GetHostFileSystem().Open(to.c_str(), FILE_WRITE));
+    if (!out) {
         std::fclose(in);
         result.code = -1;
         return result;
     }
-    result.code = deflating ? DeflateStream(in, out, level, PumpMessages)
-                            : InflateStream(in, out, PumpMessages);
+    FileStream stream(deflating, in, WriteTo(*out), PumpMessages);
+    result.code = stream.Run(deflating ? ClampCompressionLevel(level) : 0);
     std::fclose(in);
-    if (std::fclose(out) != 0 && result.code == 0) result.code = -1;
+    if (result.code == 0) {
+        if (!out->Commit()) result.code = -1;
+    } else {
+        out->Abandon();
+    }
     return result;
 }
 
@@ -213,13 +234,13 @@ ByteArray* InflateBytes(const ByteArray& input, int max_size, std::string* error
 
 int DeflateStream(std::FILE* source, std::FILE* destination, int level,
                   const std::function<void()>& pump) {
-    FileStream stream(true, source, destination, pump);
+    FileStream stream(true, source, WriteTo(destination), pump);
     return stream.Run(ClampCompressionLevel(level));
 }
 
 int InflateStream(std::FILE* source, std::FILE* destination,
                   const std::function<void()>& pump) {
-    FileStream stream(false, source, destination, pump);
+    FileStream stream(false, source, WriteTo(destination), pump);
     return stream.Run(0);
 }
 

@@ -38,8 +38,9 @@ int DeflateStream(std::FILE* source, std::FILE* destination, int level,
 int InflateStream(std::FILE* source, std::FILE* destination,
                   const std::function<void()>& pump);
 
-// Creates (or truncates) a writeable raw game file of that name and closes
-// it again; false when it cannot be written (the engine's OpenRawGameFile).
+// Opens a raw game file of that name for writing and closes it again
+// without changing it; false when it cannot be written (the engine's
+// OpenRawGameFile).
 using CreateRawGameFile = std::function<bool(const std::string& name)>;
 
 // The outcome of DeflateGameFile / InflateGameFile: either a script error
@@ -53,7 +54,9 @@ struct GameFileResult {
 // Compresses or decompresses other/<source> into other/<destination>,
 // relative to the game folder (the working directory). Both names pass the
 // non-strict IsValidPath; two names of one file are refused like one name.
-// Window messages are pumped before every zlib step.
+// Window messages are pumped before every zlib step. The destination is
+// replaced all at once when the stream ends cleanly (code 0); otherwise it
+// keeps what it held before.
 GameFileResult DeflateGameFile(const std::string& source, const std::string& destination,
                                int level, const CreateRawGameFile& create_raw_file);
 GameFileResult InflateGameFile(const std::string& source, const std::string& destination,

@@ -86,7 +86,8 @@ void EngineDirectory::SetVideoDrivers(const std::vector<std::string>& names) con
 
 ProcessResult EngineDirectory::Run(const std::vector<std::string>& args,
                                    const std::map<std::string, std::string>& extra_env,
-                                   const std::string& program) const {
+                                   const std::string& program,
+                                   const std::function<bool()>& kill_when) const {
     std::vector<std::string> command = {StagePath(program)};
     command.insert(command.end(), args.begin(), args.end());
     // Headless and silent, with nobody at the keyboard.
@@ -98,11 +99,12 @@ ProcessResult EngineDirectory::Run(const std::vector<std::string>& args,
         {"ALSOFT_DRIVERS", "null"},
     };
     for (const auto& [name, value] : extra_env) env[name] = value;
-    return RunProcess(command, env);
+    return RunProcess(command, env, kill_when);
 }
 
 ProcessResult RunProcess(const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& env) {
+                         const std::map<std::string, std::string>& env,
+                         const std::function<bool()>& kill_when) {
     std::map<std::string, std::string> merged;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const char* equals = std::strchr(*entry, '=');
@@ -146,7 +148,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args,
                 result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
                 break;
             }
-            if (std::chrono::steady_clock::now() > deadline) {
+            if (std::chrono::steady_clock::now() > deadline || (kill_when && kill_when())) {
                 kill(child, SIGKILL);
                 waitpid(child, &status, 0);
                 break;

@@ -2,6 +2,7 @@
 // temporary engine directory, with no display and no sound card.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,18 +42,23 @@ public:
 
     // Runs <stage>/<program> with TALVEK_DIRECTORY set to this directory.
     // extra_env entries override; an empty value removes the variable.
+    // kill_when, when given, is asked every few milliseconds while the
+    // program runs and kills it (SIGKILL) as soon as it answers true.
     ProcessResult Run(const std::vector<std::string>& args,
                       const std::map<std::string, std::string>& extra_env = {},
-                      const std::string& program = "engine") const;
+                      const std::string& program = "engine",
+                      const std::function<bool()>& kill_when = {}) const;
 
 private:
     std::string path_;
 };
 
 // Runs a program with exactly these arguments (args[0] is the program) and
-// environment additions; stdin is /dev/null.
+// environment additions; stdin is /dev/null. kill_when as for
+// EngineDirectory::Run.
 ProcessResult RunProcess(const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& env);
+                         const std::map<std::string, std::string>& env,
+                         const std::function<bool()>& kill_when = {});
 
 std::string StagePath(const std::string& name);
 

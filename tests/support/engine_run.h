@@ -21,8 +21,10 @@ public:
         : EngineRun(TALVEK_TEST_GAMES, games, allow_networking) {}
 #endif
 
-    // input_feed: the lines of the TALVEK_INPUT file.
-    EngineRunResult Run(const std::vector<std::string>& args, const std::string& input_feed) const;
+    // input_feed: the lines of the TALVEK_INPUT file; kill_when as for
+    // EngineDirectory::Run.
+    EngineRunResult Run(const std::vector<std::string>& args, const std::string& input_feed,
+                        const std::function<bool()>& kill_when = {}) const;
 
     // The texts of a log written by a game, one per entry ("Log opened" and
     // "Log closed" lines and the time stamps left out).
