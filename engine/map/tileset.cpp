@@ -179,6 +179,13 @@ bool CTileset::Save(IFileSystem& file_system, const char* path) const {
     return SaveWithWriter(file_system, path, [this](BinaryWriter& writer) { Encode(writer); });
 }
 
+bool CTileset::SetTileSize(int width, int height) {
+    if (!tiles_.empty() || width < 1 || height < 1 || width > kMaxTileSize || height > kMaxTileSize) return false;
+    tile_width_ = width;
+    tile_height_ = height;
+    return true;
+}
+
 bool CTileset::AppendTiles(int count) {
     if (count < 0 || count > kMaxTiles - GetNumTiles()) return false;
     const size_t old_size = tiles_.size();

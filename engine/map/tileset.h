@@ -62,6 +62,9 @@ public:
     // or when memory runs out.
     bool AppendTiles(int count);
     void Clear() { tiles_.clear(); }
+    // The tile size of an empty tileset (1 to kMaxTileSize each); fails,
+    // changing nothing, while the tileset holds tiles or for a size out of range.
+    bool SetTileSize(int width, int height);
 
 private:
     int tile_width_ = 16;

@@ -15,7 +15,7 @@
 #include "engine/graphics/image_file.h"
 #include "engine/graphics/window_style.h"
 #include "engine/storage/default_file_system.h"
-#include "tools/system_assets/font_rendering.h"
+#include "tools/font/font_rendering.h"
 #include "tools/system_assets/frame_art.h"
 
 namespace {

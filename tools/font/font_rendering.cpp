@@ -1,4 +1,4 @@
-#include "tools/system_assets/font_rendering.h"
+#include "tools/font/font_rendering.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

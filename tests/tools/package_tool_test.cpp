@@ -1,0 +1,112 @@
+// talvek-package: a game folder packed, run by the engine from the package,
+// listed and unpacked again; hostile archives are refused when unpacked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/engine_process.h"
+#include "tools/package/package_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Read(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+ProcessResult RunTool(const std::vector<std::string>& args) {
+    std::vector<std::string> command = {StagePath("tools/talvek-package")};
+    command.insert(command.end(), args.begin(), args.end());
+    return RunProcess(command, {});
+}
+
+const char kGameScript[] = R"(function game() {
+    var file = OpenRawFile("data.bin");
+    var bytes = file.read(file.getSize());
+    OpenLog("result.log").write("bytes: " + bytes.length + " last: " + bytes[bytes.length - 1]);
+    Exit();
+})";
+
+TEST(PackageToolTest, PackedGameRunsListsAndUnpacksToTheSameFiles) {
+    EngineDirectory engine;
+    fs::path game = fs::path(engine.path()) / "source";
+    std::string data(100000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+    Write(game / "game.gdf", "name=Packed\nscript=main.js\nscreen_width=64\nscreen_height=48\n");
+    Write(game / "scripts/main.js", kGameScript);
+    Write(game / "other/data.bin", data);
+    Write(game / ".hidden/skipped.txt", "not packed");
+    Write(game / "other/.notes.txt", "not packed");
+
+    ProcessResult pack = RunTool({game.string(), engine.PathOf("game.gpk")});
+    ASSERT_EQ(pack.exit_code, 0) << pack.err;
+
+    ProcessResult run = engine.Run({"-package", "game.gpk"});
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(LogEntriesOf(engine.ReadFile("packages/game.gpk/logs/result.log")),
+              std::vector<std::string>{"bytes: 100000 last: " + std::to_string(static_cast<uint8_t>(99999 * 7))});
+
+    ProcessResult list = RunTool({"--list", engine.PathOf("game.gpk")});
+    EXPECT_EQ(list.exit_code, 0) << list.err;
+    EXPECT_EQ(list.out, "        60  game.gdf\n    100000  other/data.bin\n       " +
+                            std::to_string(sizeof(kGameScript) - 1) + "  scripts/main.js\n");
+
+    fs::path unpacked = fs::path(engine.path()) / "unpacked";
+    ProcessResult extract = RunTool({"--extract", engine.PathOf("game.gpk"), unpacked.string()});
+    ASSERT_EQ(extract.exit_code, 0) << extract.err;
+    EXPECT_EQ(Read(unpacked / "other/data.bin"), data);
+    EXPECT_EQ(Read(unpacked / "scripts/main.js"), kGameScript);
+    EXPECT_FALSE(fs::exists(unpacked / ".hidden"));
+
+    // Packing the unpacked folder gives the same archive.
+    ProcessResult again = RunTool({unpacked.string(), engine.PathOf("again.gpk")});
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(engine.ReadFile("again.gpk"), engine.ReadFile("game.gpk"));
+}
+
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> args;  // "@" stands for the test's folder
+    const char* message;            // part of what the tool prints
+};
+
+TEST(PackageToolTest, RefusesWhatItCannotDoWithAMessage) {
+    EngineDirectory scratch;
+    fs::path root = scratch.path();
+    Write(root / "nogdf/scripts/main.js", "");
+    std::string archive;
+    std::string error;
+    ASSERT_TRUE(BuildPackage({{"../escaped.txt", "x"}, {"game.gdf", "name=x\n"}}, &archive, &error));
+    Write(root / "climbs.gpk", archive);
+    ASSERT_TRUE(BuildPackage({{"/etc/absolute.txt", "x"}}, &archive, &error));
+    Write(root / "absolute.gpk", archive);
+    Write(root / "notapackage.gpk", "hello");
+    const RefusedCase cases[] = {
+        {"missing folder", {"@/none", "@/out.gpk"}, "is not a folder"},
+        {"no manifest", {"@/nogdf", "@/out.gpk"}, "has no game.gdf"},
+        {"not a package", {"--list", "@/notapackage.gpk"}, "notapackage.gpk"},
+        {"climbing entry", {"--extract", "@/climbs.gpk", "@/x"}, "entry name '../escaped.txt' leaves the folder"},
+        {"absolute entry", {"--extract", "@/absolute.gpk", "@/x"}, "entry name '/etc/absolute.txt' leaves the folder"},
+    };
+    for (const RefusedCase& test : cases) {
+        std::vector<std::string> args;
+        for (std::string arg : test.args) args.push_back(arg[0] == '@' ? root.string() + arg.substr(1) : arg);
+        ProcessResult result = RunTool(args);
+        EXPECT_EQ(result.exit_code, 1) << test.name;
+        EXPECT_NE(result.err.find(test.message), std::string::npos) << test.name << ": " << result.err;
+    }
+    EXPECT_FALSE(fs::exists(root / "escaped.txt"));
+    EXPECT_FALSE(fs::exists(root / "out.gpk"));
+    EXPECT_EQ(RunTool({"--help"}).exit_code, 0);
+    EXPECT_EQ(RunTool({}).exit_code, 2);
+}
+
+}  // namespace

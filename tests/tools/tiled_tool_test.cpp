@@ -1,0 +1,280 @@
+// talvek-map: a small Tiled map written by the test, as JSON and as XML,
+// imported and loaded by the engine's map reader; exported and imported again
+// it gives the same bytes; features a map cannot hold are refused by name.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/graphics/image_file.h"
+#include "engine/map/map.h"
+#include "engine/storage/default_file_system.h"
+#include "tests/support/engine_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ProcessResult RunTool(const std::vector<std::string>& args) {
+    std::vector<std::string> command = {StagePath("tools/talvek-map")};
+    command.insert(command.end(), args.begin(), args.end());
+    return RunProcess(command, {});
+}
+
+std::string Read(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Four 8x8 tiles in a 2x2 sheet with 1 pixel of margin and spacing: tile i
+// is filled with red = 50 * (i + 1).
+void WriteSheet(const fs::path& path) {
+    CSurface sheet(19, 19);
+    for (int i = 0; i < 4; ++i)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                sheet.GetPixels()[(1 + (i / 2) * 9 + y) * 19 + 1 + (i % 2) * 9 + x] =
+                    PixelRGBA{static_cast<uint8_t>(50 * (i + 1)), 0, 0, 255};
+    ASSERT_TRUE(WriteImageFile(sheet, path.string()));
+}
+
+const char kTileset[] = R"({"type": "tileset", "name": "village", "tilewidth": 8, "tileheight": 8,
+ "tilecount": 4, "columns": 2, "margin": 1, "spacing": 1, "image": "sheet.png", "imagewidth": 19, "imageheight": 19,
+ "tiles": [
+  {"id": 1, "animation": [{"tileid": 1, "duration": 100}, {"tileid": 2, "duration": 50}],
+   "properties": [{"name": "name", "type": "string", "value": "water"}]},
+  {"id": 3, "objectgroup": {"type": "objectgroup", "objects": [
+     {"id": 1, "x": 0, "y": 4, "width": 8, "height": 4},
+     {"id": 2, "x": 1, "y": 1, "polyline": [{"x": 0, "y": 0}, {"x": 6, "y": 0}]}]}}
+ ]})";
+
+const char kMap[] = R"({"type": "map", "orientation": "orthogonal", "infinite": false, "width": 3, "height": 2,
+ "tilewidth": 8, "tileheight": 8, "tilesets": [{"firstgid": 1, "source": "village.tsj"}],
+ "properties": [{"name": "music", "type": "string", "value": "town.ogg"},
+                {"name": "start_x", "type": "int", "value": 12}, {"name": "start_y", "type": "int", "value": 9},
+                {"name": "on_enter", "type": "string", "value": "Enter();"},
+                {"name": "on_leave_east", "type": "string", "value": "East();"}],
+ "layers": [
+  {"type": "tilelayer", "name": "ground", "width": 3, "height": 2, "opacity": 1, "visible": true,
+   "data": [1, 2, 3, 4, 1, 2]},
+  {"type": "objectgroup", "name": "things", "objects": [
+   {"id": 7, "name": "", "type": "zone", "x": 8, "y": 0, "width": 8, "height": 16,
+    "properties": [{"name": "script", "type": "string", "value": "Zone();"},
+                   {"name": "reactivation_steps", "type": "int", "value": 4}]},
+   {"id": 5, "name": "Guard", "type": "person", "x": 4, "y": 6,
+    "properties": [{"name": "spriteset", "type": "string", "value": "guard.rss"},
+                   {"name": "on_activate_talk", "type": "string", "value": "Talk();"}]},
+   {"id": 6, "name": "", "type": "trigger", "x": 20, "y": 4,
+    "properties": [{"name": "script", "type": "string", "value": "Door();"}]},
+   {"id": 8, "type": "obstruction", "x": 0, "y": 0, "polyline": [{"x": 0, "y": 0}, {"x": 24, "y": 0}]}]},
+  {"type": "tilelayer", "name": "sky", "width": 3, "height": 2, "opacity": 1, "visible": true,
+   "parallaxx": 0.5, "parallaxy": 0.25, "data": [0, 0, 4, 0, 3, 0],
+   "properties": [{"name": "scroll_x", "type": "float", "value": 1.5}, {"name": "reflective", "type": "bool", "value": true}]}
+ ]})";
+
+// The same map in Tiled's XML form, the upper layer as zlib-compressed base64.
+std::string XmlMap() {
+    uint32_t cells[6] = {0, 0, 4, 0, 3, 0};
+    uLongf size = compressBound(sizeof(cells));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(cells), sizeof(cells));
+    packed.resize(size);
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string base64;
+    for (size_t i = 0; i < packed.size(); i += 3) {
+        size_t left = packed.size() - i;
+        uint32_t n = static_cast<uint32_t>(static_cast<uint8_t>(packed[i])) << 16;
+        if (left > 1) n |= static_cast<uint32_t>(static_cast<uint8_t>(packed[i + 1])) << 8;
+        if (left > 2) n |= static_cast<uint8_t>(packed[i + 2]);
+        base64 += digits[(n >> 18) & 63];
+        base64 += digits[(n >> 12) & 63];
+        base64 += left > 1 ? digits[(n >> 6) & 63] : '=';
+        base64 += left > 2 ? digits[n & 63] : '=';
+    }
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" renderorder="right-down" width="3" height="2" tilewidth="8" tileheight="8" infinite="0">
+ <properties>
+  <property name="music" value="town.ogg"/>
+  <property name="start_x" type="int" value="12"/>
+  <property name="start_y" type="int" value="9"/>
+  <property name="on_enter">Enter();</property>
+  <property name="on_leave_east" value="East();"/>
+ </properties>
+ <tileset firstgid="1" source="village.tsx"/>
+ <layer id="1" name="ground" width="3" height="2">
+  <data encoding="csv">1,2,3,
+4,1,2</data>
+ </layer>
+ <objectgroup id="2" name="things">
+  <object id="7" type="zone" x="8" y="0" width="8" height="16">
+   <properties><property name="script" value="Zone();"/><property name="reactivation_steps" type="int" value="4"/></properties>
+  </object>
+  <object id="5" name="Guard" class="person" x="4" y="6">
+   <properties><property name="spriteset" value="guard.rss"/><property name="on_activate_talk" value="Talk();"/></properties>
+  </object>
+  <object id="6" type="trigger" x="20" y="4"><properties><property name="script" value="Door();"/></properties></object>
+  <object id="8" type="obstruction" x="0" y="0"><polyline points="0,0 24,0"/></object>
+ </objectgroup>
+ <layer id="3" name="sky" width="3" height="2" parallaxx="0.5" parallaxy="0.25">
+  <properties><property name="scroll_x" type="float" value="1.5"/><property name="reflective" type="bool" value="true"/></properties>
+  <data encoding="base64" compression="zlib">)" + base64 + R"(</data>
+ </layer>
+</map>
+)";
+}
+
+const char kXmlTileset[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.10" name="village" tilewidth="8" tileheight="8" spacing="1" margin="1" tilecount="4" columns="2">
+ <image source="sheet.png" width="19" height="19"/>
+ <tile id="1">
+  <properties><property name="name" value="water"/></properties>
+  <animation><frame tileid="1" duration="100"/><frame tileid="2" duration="50"/></animation>
+ </tile>
+ <tile id="3">
+  <objectgroup><object id="1" x="0" y="4" width="8" height="4"/><object id="2" x="1" y="1"><polyline points="0,0 6,0"/></object></objectgroup>
+ </tile>
+</tileset>
+)";
+
+class TiledToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("tiled_tool_" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        WriteSheet(folder / "sheet.png");
+        Write(folder / "village.tsj", kTileset);
+        Write(folder / "town.tmj", kMap);
+        Write(folder / "village.tsx", kXmlTileset);
+        Write(folder / "town.tmx", XmlMap());
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    fs::path folder;
+};
+
+TEST_F(TiledToolTest, ImportedMapLoadsWithItsLayersTilesEntitiesAndZones) {
+    ProcessResult made = RunTool({"import", (folder / "town.tmj").string()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    CMap map;
+    ASSERT_TRUE(map.Load(GetHostFileSystem(), (folder / "town.rmp").c_str()));
+    EXPECT_EQ(map.tileset_name, "town.rts");
+    EXPECT_EQ(map.music, "town.ogg");
+    EXPECT_EQ(map.start_x, 12);
+    EXPECT_EQ(map.start_y, 9);
+    EXPECT_EQ(map.entry_script, "Enter();");
+    EXPECT_EQ(map.edge_scripts[EDGE_EAST], "East();");
+
+    ASSERT_EQ(map.GetNumLayers(), 2);
+    const CLayer& ground = map.layers[0];
+    const CLayer& sky = map.layers[1];
+    EXPECT_EQ(ground.GetTiles(), (std::vector<int>{0, 1, 2, 3, 0, 1}));
+    EXPECT_FALSE(ground.parallax);
+    EXPECT_EQ(ground.obstruction.GetSegments(), (std::vector<Segment>{{0, 0, 24, 0}}));
+    EXPECT_TRUE(sky.parallax);
+    EXPECT_EQ(sky.parallax_x, 0.5f);
+    EXPECT_EQ(sky.parallax_y, 0.25f);
+    EXPECT_EQ(sky.scroll_x, 1.5f);
+    EXPECT_TRUE(sky.reflective);
+    EXPECT_EQ(sky.GetTiles(), (std::vector<int>{4, 4, 3, 4, 2, 4}));  // empty cells: the added empty tile
+
+    const CTileset& tiles = map.tileset;
+    ASSERT_EQ(tiles.GetNumTiles(), 5);
+    EXPECT_EQ(tiles.GetTile(2).image.GetPixel(3, 3), (PixelRGBA{150, 0, 0, 255}));  // margin and spacing skipped
+    EXPECT_EQ(tiles.GetTile(4).image.GetPixel(0, 0).alpha, 0);
+    EXPECT_TRUE(tiles.GetTile(1).animated);
+    EXPECT_EQ(tiles.GetTile(1).next_tile, 2);
+    EXPECT_EQ(tiles.GetTile(1).delay, 5);  // 100 ms at 60 updates a second: 6 updates
+    EXPECT_TRUE(tiles.GetTile(2).animated);
+    EXPECT_EQ(tiles.GetTile(2).next_tile, 1);
+    EXPECT_EQ(tiles.GetTile(2).delay, 2);
+    EXPECT_EQ(tiles.GetTile(1).name, "water");
+    EXPECT_EQ(tiles.GetTile(3).obstruction.GetSegments(),
+              (std::vector<Segment>{{0, 4, 8, 4}, {8, 4, 8, 8}, {8, 8, 0, 8}, {0, 8, 0, 4}, {1, 1, 7, 1}}));
+
+    ASSERT_EQ(map.entities.size(), 2u);  // in the order of their ids
+    const auto& guard = static_cast<const PersonEntity&>(*map.entities[0]);
+    ASSERT_EQ(guard.kind, EntityKind::Person);
+    EXPECT_EQ(guard.name, "Guard");
+    EXPECT_EQ(guard.spriteset, "guard.rss");
+    EXPECT_EQ(guard.scripts[3], "Talk();");
+    EXPECT_EQ(guard.x, 4);
+    EXPECT_EQ(guard.y, 6);
+    ASSERT_EQ(map.entities[1]->kind, EntityKind::Trigger);
+    EXPECT_EQ(static_cast<const TriggerEntity&>(*map.entities[1]).script, "Door();");
+    ASSERT_EQ(map.zones.size(), 1u);
+    EXPECT_EQ(map.zones[0].x2, 16);
+    EXPECT_EQ(map.zones[0].y2, 16);
+    EXPECT_EQ(map.zones[0].reactivation_steps, 4);
+
+    // The XML form of the same map gives the same files.
+    ProcessResult xml = RunTool({"import", (folder / "town.tmx").string(), "-o", (folder / "xml/town.rmp").string()});
+    ASSERT_EQ(xml.exit_code, 0) << xml.err;
+    EXPECT_EQ(Read(folder / "xml/town.rmp"), Read(folder / "town.rmp"));
+    EXPECT_EQ(Read(folder / "xml/town.rts"), Read(folder / "town.rts"));
+}
+
+TEST_F(TiledToolTest, ExportThenImportGivesTheSameBytes) {
+    ASSERT_EQ(RunTool({"import", (folder / "town.tmj").string()}).exit_code, 0);
+    fs::create_directories(folder / "out");
+    ProcessResult exported = RunTool({"export", (folder / "town.rmp").string(), "-o", (folder / "out/town.tmj").string()});
+    ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    ProcessResult again = RunTool({"import", (folder / "out/town.tmj").string()});
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(Read(folder / "out/town.rmp"), Read(folder / "town.rmp"));
+    EXPECT_EQ(Read(folder / "out/town.rts"), Read(folder / "town.rts"));
+
+    // What a Tiled animation cannot say survives too: a chain that stops,
+    // raw links, tile flags, an embedded tileset, entities on another layer.
+    CMap map;
+    ASSERT_TRUE(map.Load(GetHostFileSystem(), (folder / "town.rmp").c_str()));
+    map.tileset_name.clear();
+    map.tileset.GetTile(3).animated = true;
+    map.tileset.GetTile(3).next_tile = 0;
+    map.tileset.GetTile(3).delay = 9;
+    map.tileset.GetTile(0).next_tile = 77;
+    map.tileset.GetTile(4).tile_flag = true;
+    auto person = std::make_unique<PersonEntity>();
+    person->name = "Bird";
+    person->layer = 1;
+    map.AddEntity(std::move(person));
+    map.zones.push_back(Zone{1, 2, 3, 4, 1, 0, "High();"});
+    ASSERT_TRUE(map.Save(GetHostFileSystem(), (folder / "odd.rmp").c_str()));
+    ASSERT_EQ(RunTool({"export", (folder / "odd.rmp").string(), "-o", (folder / "out/odd.tmj").string()}).exit_code, 0);
+    ASSERT_EQ(RunTool({"import", (folder / "out/odd.tmj").string()}).exit_code, 0);
+    EXPECT_EQ(Read(folder / "out/odd.rmp"), Read(folder / "odd.rmp"));
+    EXPECT_FALSE(fs::exists(folder / "out/odd.rts"));
+}
+
+TEST_F(TiledToolTest, RefusesWhatAMapCannotHoldByName) {
+    struct Case {
+        const char* name;
+        std::string from, to;  // replaced in the JSON map
+        const char* message;
+    } cases[] = {
+        {"infinite", "\"infinite\": false", "\"infinite\": true", "is an infinite map"},
+        {"hexagonal", "\"orientation\": \"orthogonal\"", "\"orientation\": \"hexagonal\"", "has hexagonal orientation"},
+        {"flipped", "[1, 2, 3, 4, 1, 2]", "[1, 2, 3, 2147483652, 1, 2]", "layer 'ground' cell (0, 1) holds a flipped"},
+        {"unknown gid", "[1, 2, 3, 4, 1, 2]", "[1, 2, 3, 9, 1, 2]", "holds tile id 9, which no tileset has"},
+        {"unknown property", "\"name\": \"music\"", "\"name\": \"weather\"", "unknown property 'weather'"},
+        {"opacity", "\"opacity\": 1, \"visible\": true,\n   \"data\": [1", "\"opacity\": 0.5, \"visible\": true,\n   \"data\": [1",
+         "layer 'ground' has an opacity"},
+        {"object type", "\"type\": \"trigger\"", "\"type\": \"chest\"", "is of type 'chest'"},
+        {"escaping tileset", "\"name\": \"music\", \"type\": \"string\", \"value\": \"town.ogg\"",
+         "\"name\": \"tileset\", \"type\": \"string\", \"value\": \"../../evil.rts\"", "would lie outside"},
+    };
+    for (const Case& test : cases) {
+        std::string text = kMap;
+        size_t at = text.find(test.from);
+        ASSERT_NE(at, std::string::npos) << test.name;
+        text.replace(at, test.from.size(), test.to);
+        Write(folder / "bad.tmj", text);
+        ProcessResult result = RunTool({"import", (folder / "bad.tmj").string()});
+        EXPECT_EQ(result.exit_code, 1) << test.name;
+        EXPECT_NE(result.err.find(test.message), std::string::npos) << test.name << ": " << result.err;
+        EXPECT_FALSE(fs::exists(folder / "bad.rmp")) << test.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// Tiled's files as one document shape: a map or tileset in Tiled's JSON form
+// (.tmj, .tsj, .json) is read as it is; the XML form (.tmx, .tsx) is turned
+// into the same JSON shape, so the importer reads one shape only.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+// Reads a Tiled map or tileset file by its extension. False with the reason
+// in *error (naming the file).
+bool LoadTiledDocument(const std::string& path, nlohmann::json* document, std::string* error);
+
+// Layer data as Tiled stores it: a JSON array of global tile ids, CSV text, or
+// base64 text of little-endian 32-bit ids, plain or compressed with zlib or
+// gzip. False with the reason in *error.
+bool DecodeLayerData(const nlohmann::json& layer, size_t cells, std::vector<uint32_t>* gids, std::string* error);
