@@ -1,5 +1,6 @@
 #include "engine/map/spriteset_script.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -296,6 +297,9 @@ bool ReadDirections(JSContext* cx, JS::HandleObject directions, uint32_t count, 
     return true;
 }
 
+// More images than a spriteset could ever show in a game.
+constexpr uint32_t kMaxConvertedImages = 1u << 24;
+
 std::unique_ptr<CSpriteset> Convert(JSContext* cx, JS::HandleValue value) {
     if (!value.isObject()) return Reject(cx, "Invalid object.");
     JS::RootedObject object(cx, &value.toObject());
@@ -313,12 +317,12 @@ std::unique_ptr<CSpriteset> Convert(JSContext* cx, JS::HandleValue value) {
     uint32_t num_images = 0;
     if (!ReadLength(cx, images_array, &num_images)) return Reject(cx, "Invalid spriteset.images array length.");
     if (num_images == 0) return Reject(cx, "Invalid spriteset.images length");
+    // A length no game can fill is refused before anything is allocated;
+    // below that the list grows with the images actually read, so a huge
+    // length over a short array costs nothing.
+    if (num_images > kMaxConvertedImages) return Reject(cx, "Cannot allocate space for spriteset.images (%u)", num_images);
     std::vector<CSurface> images;
-    try {
-        images.reserve(num_images);
-    } catch (const std::exception&) {
-        return Reject(cx, "Cannot allocate space for spriteset.images (%u)", num_images);
-    }
+    images.reserve(std::min<uint32_t>(num_images, 1024));
     if (!ReadImages(cx, images_array, num_images, &images)) return nullptr;
 
     JS::RootedValue directions_value(cx);
