@@ -86,18 +86,23 @@ void StreamPlayer::Refill() {
 void StreamPlayer::DropPlayed() {
     ALint state = AL_INITIAL;
     alGetSourcei(al_source_, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED) {
+        // A stopped source has played its whole queue. Made initial again,
+        // it counts the buffers queued next as not yet played.
+        alSourcei(al_source_, AL_BUFFER, 0);
+        for (const Queued& queued : queued_) free_buffers_.push_back(queued.buffer);
+        queued_.clear();
+        alSourceRewind(al_source_);
+        return;
+    }
     ALint played = 0;
-    // A stopped source has played its whole queue; made initial again, the
-    // buffers queued next count as not yet played.
-    if (state == AL_STOPPED) played = static_cast<ALint>(queued_.size());
-    else alGetSourcei(al_source_, AL_BUFFERS_PROCESSED, &played);
+    alGetSourcei(al_source_, AL_BUFFERS_PROCESSED, &played);
     for (ALint i = 0; i < played && !queued_.empty(); ++i) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(al_source_, 1, &buffer);
         free_buffers_.push_back(queued_.front().buffer);
         queued_.pop_front();
     }
-    if (state == AL_STOPPED) alSourceRewind(al_source_);
 }
 
 void StreamPlayer::FillQueue() {
@@ -129,12 +134,11 @@ void StreamPlayer::FillQueue() {
 // --- Main thread -----------------------------------------------------------------------
 
 void StreamPlayer::Flush() {
+    // Stopping leaves an initial source initial, with its buffers pending;
+    // detaching them all works in either state.
     alSourceStop(al_source_);
-    for (const Queued& queued : queued_) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(al_source_, 1, &buffer);
-        free_buffers_.push_back(queued.buffer);
-    }
+    alSourcei(al_source_, AL_BUFFER, 0);
+    for (const Queued& queued : queued_) free_buffers_.push_back(queued.buffer);
     queued_.clear();
     alSourceRewind(al_source_);
     at_end_ = false;
