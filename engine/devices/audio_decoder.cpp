@@ -86,8 +86,6 @@ public:
         if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < kMinRate ||
             info.samplerate > kMaxRate || info.frames < 0)
             return nullptr;
-        // Floating-point files hold -1 .. 1; scale them to the full 16 bits.
-        sf_command(decoder->file_, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
         return decoder;
     }
 
@@ -158,6 +156,8 @@ public:
         // Played once to its end (the player repeats it when asked).
         openmpt_module_set_repeat_count(decoder->module_, 0);
         openmpt_module_ctl_set_text(decoder->module_, "play.at_end", "stop");
+        // No dither: the same module renders the same samples every time.
+        openmpt_module_ctl_set_integer(decoder->module_, "dither", 0);
         return decoder;
     }
 

@@ -35,6 +35,19 @@ void SilenceFluidSynth() {
 bool Readable(const std::string& path) { return !path.empty() && access(path.c_str(), R_OK) == 0; }
 
 uint32_t Le32(const uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24; }
+uint32_t Be32(const uint8_t* at) { return static_cast<uint32_t>(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3]; }
+
+// Whether bytes hold a standard MIDI file: a header chunk of at least six
+// bytes with at least one track, followed by a complete track chunk.
+bool IsStandardMidiFile(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 14 || std::memcmp(bytes.data(), "MThd", 4) != 0) return false;
+    const uint32_t header = Be32(bytes.data() + 4);
+    const unsigned tracks = bytes[10] << 8 | bytes[11];
+    if (header < 6 || header > bytes.size() - 8 || tracks == 0) return false;
+    const size_t track = 8 + static_cast<size_t>(header);
+    return bytes.size() - track >= 8 && std::memcmp(bytes.data() + track, "MTrk", 4) == 0 &&
+           Be32(bytes.data() + track + 4) <= bytes.size() - track - 8;
+}
 
 // The standard MIDI file inside a file: the file itself, or the "data"
 // chunk of a RIFF RMID file. Empty when there is none.
@@ -50,8 +63,7 @@ std::vector<uint8_t> StandardMidiFile(std::vector<uint8_t> bytes) {
         }
         return {};
     }
-    if (bytes.size() < 14 || std::memcmp(bytes.data(), "MThd", 4) != 0) return {};
-    return bytes;
+    return IsStandardMidiFile(bytes) ? bytes : std::vector<uint8_t>();
 }
 
 bool ReadMidiFile(const std::string& path, std::vector<uint8_t>* bytes) {
