@@ -21,14 +21,17 @@ public:
         : EngineRun(TALVEK_TEST_GAMES, games, allow_networking) {}
 #endif
 
-    // input_feed: the lines of the TALVEK_INPUT file.
-    EngineRunResult Run(const std::vector<std::string>& args, const std::string& input_feed) const;
+    // input_feed: the lines of the TALVEK_INPUT file; extra_env as for
+    // EngineDirectory::Run.
+    EngineRunResult Run(const std::vector<std::string>& args, const std::string& input_feed,
+                        const std::map<std::string, std::string>& extra_env = {}) const;
 
     // The texts of a log written by a game, one per entry ("Log opened" and
     // "Log closed" lines and the time stamps left out).
     std::vector<std::string> LogEntries(const std::string& game, const std::string& log_name) const;
 
     const std::string& path() const { return directory_.path(); }
+    const EngineDirectory& directory() const { return directory_; }
 
 private:
     EngineDirectory directory_;
