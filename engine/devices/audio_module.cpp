@@ -50,7 +50,8 @@ bool OpenAudio(int preference, const std::string& driver) {
         case 0:
             device = OpenNamedDevice(driver);
             if (device == nullptr) {
-                std::printf("Audio: no output device '%s', playing into the null device\n", driver.c_str());
+                std::fprintf(stderr, "Audio: no output device '%s', playing into the null device\n",
+                             driver.c_str());
                 device = AudioDevice::OpenNull(true);
             }
             midi = MidiDevice::OpenDefault();

@@ -40,13 +40,13 @@ TEST_F(AudioGameTest, PreferenceTwoPlaysSilently) {
     EngineRunResult result = Run("plays", 2, false);
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(Log(), kPlays) << result.out;
-    EXPECT_EQ(result.out.find(kFallback), std::string::npos);
+    EXPECT_EQ(result.err.find(kFallback), std::string::npos);
 }
 
 TEST_F(AudioGameTest, PreferenceZeroWithoutASoundCardFallsBackToTheNullDevice) {
     EngineRunResult result = Run("plays", 0, true);
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
-    EXPECT_NE(result.out.find(kFallback), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find(kFallback), std::string::npos) << result.err;
     EXPECT_EQ(Log(), kPlays) << result.out;
 }
 
