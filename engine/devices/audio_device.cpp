@@ -56,7 +56,10 @@ bool AudioDevice::CreateContext(bool loopback) {
     if (!alcIsExtensionPresent(device_, "ALC_EXT_thread_local_context")) return false;
     std::vector<ALCint> attributes = {ALC_FREQUENCY, kFrequency, ALC_MONO_SOURCES, kSourceCount,
                                       ALC_STEREO_SOURCES, kSourceCount, ALC_HRTF_SOFT, ALC_FALSE};
-    if (loopback) {
+    if (!loopback) {
+        // Mix in 10 ms periods, so that a sound starts soon after play.
+        attributes.insert(attributes.end(), {ALC_REFRESH, 100});
+    } else {
         // Plain stereo floats with nothing applied after the mix, so that a
         // render can be compared sample by sample.
         attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
