@@ -16,6 +16,7 @@
 #include "engine/devices/video_frame_limiter.h"
 
 class IEngine;
+class ScriptCall;
 class ScriptClass;
 class ScriptHandle;
 
@@ -36,6 +37,9 @@ struct ScriptHostState {
     // EvaluateScript, EvaluateSystemScript, RequireScript, RequireSystemScript
     // evaluations in progress.
     int evaluation_depth = 0;
+    // The innermost script function call in progress, which holds the
+    // records its converters hand out (binding_script.h).
+    ScriptCall* current_call = nullptr;
 
     FrameLimiter frame;
 
