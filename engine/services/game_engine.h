@@ -88,7 +88,9 @@ public:
 private:
     void CreateSystemObjects();
     void DestroySystemObjects();
-    void RunMainScript(const std::string& script);
+    // Runs the main script and the entry function; false with the text for
+    // the error screen when the run ends on an error.
+    bool RunMainScript(const std::string& script, std::string* error);
     void EndRun();
 
     IFileSystem& file_system_;
