@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <new>
 #include <cstdio>
 #include <vector>
 
@@ -134,7 +135,7 @@ bool RunMethod(JSContext* cx, const JS::CallArgs& args, const ScriptClass& cls, 
         ReportError(cx, "%s", closed_message);
         return false;
     }
-    if (!call.Hold({object, true, -1, nullptr, nullptr})) return false;
+    if (!call.Hold({object, record, true, -1, nullptr, nullptr})) return false;
     call.SetSelf(record);
     return work(call);
 }
@@ -207,9 +208,8 @@ struct ScriptRecordUses {
         delete record;
     }
 
-    static void GiveBack(JSObject* object) {
-        ScriptRecord* record = RecordInSlot(object);
-        if (record == nullptr || --record->uses_ > 0 || !record->released_) return;
+    static void GiveBack(JSObject* object, ScriptRecord* record) {
+        if (--record->uses_ > 0 || !record->released_) return;
         JS::SetReservedSlot(object, kRecordSlot, JS::UndefinedValue());
         delete record;
     }
@@ -461,7 +461,7 @@ ScriptRecord* ArgToHeldRecord(JSContext* cx, JS::HandleValue value, std::initial
             }
         }
     }
-    return call->Hold({object, false, index, invalid_message, type_word}) ? record : nullptr;
+    return call->Hold({object, record, false, index, invalid_message, type_word}) ? record : nullptr;
 }
 
 ScriptRecord* ArgToRecord(JSContext* cx, JS::HandleValue value, std::initializer_list<uint32_t> tags,
@@ -471,31 +471,35 @@ ScriptRecord* ArgToRecord(JSContext* cx, JS::HandleValue value, std::initializer
 
 // --- ScriptCall ---------------------------------------------------------------
 
-ScriptCall::ScriptCall(JSContext* context, const JS::CallArgs& call_args, const char* function_name,
-                       ScriptHostState& host_state)
-    : cx(context), args(call_args), name(function_name), host(host_state), outer_(host_state.current_call),
-      held_(context) {
-    host.current_call = this;
+void TraceHeldScriptRecords(JSTracer* tracer, void* host_state) {
+    for (HeldScriptRecord& held : static_cast<ScriptHostState*>(host_state)->held_records)
+        JS::TraceRoot(tracer, &held.object, "record held by a call");
 }
 
-ScriptCall::~ScriptCall() {
-    host.current_call = outer_;
-    for (size_t i = held_.length(); i > 0; --i) ScriptRecordUses::GiveBack(held_[i - 1].get().object);
+void ScriptCall::GiveBackHeld() {
+    std::vector<HeldScriptRecord>& held = host.held_records;
+    while (held.size() > first_held_) {
+        const HeldScriptRecord last = held.back();
+        held.pop_back();
+        ScriptRecordUses::GiveBack(last.object, last.record);
+    }
 }
 
-bool ScriptCall::Hold(const HeldRecord& held) {
-    if (!held_.append(held)) {
-        JS_ClearPendingException(cx);
+bool ScriptCall::Hold(const HeldScriptRecord& held) {
+    try {
+        host.held_records.push_back(held);
+    } catch (const std::bad_alloc&) {
         ReportError(cx, "%s: out of memory", name);
         return false;
     }
-    ScriptRecordUses::Add(RecordInSlot(held.object));
+    ScriptRecordUses::Add(held.record);
     return true;
 }
 
 bool ScriptCall::StillValid() {
-    for (const HeldRecord& held : held_) {
-        if (!ScriptRecordUses::Released(RecordInSlot(held.object))) continue;
+    for (size_t i = first_held_; i < host.held_records.size(); ++i) {
+        const HeldScriptRecord held = host.held_records[i];  // a copy: reporting may run script
+        if (!ScriptRecordUses::Released(held.record)) continue;
         if (held.self) {
             const char* closed_message = ClosedMessageOf(held.object);
             if (closed_message != nullptr) {

@@ -94,7 +94,6 @@
 #include <js/Array.h>
 #include <js/CallAndConstruct.h>
 #include <js/Conversions.h>
-#include <js/GCVector.h>
 #include <js/Object.h>
 #include <js/PropertyAndElement.h>
 
@@ -190,10 +189,17 @@ class ScriptClass;
 class ScriptCall {
 public:
     ScriptCall(JSContext* context, const JS::CallArgs& call_args, const char* function_name,
-               ScriptHostState& host_state);
+               ScriptHostState& host_state)
+        : cx(context), args(call_args), name(function_name), host(host_state), outer_(host_state.current_call),
+          first_held_(host_state.held_records.size()) {
+        host.current_call = this;
+    }
     // Gives back the records the call holds; a record released meanwhile is
     // deleted here when no outer call holds it too.
-    ~ScriptCall();
+    ~ScriptCall() {
+        host.current_call = outer_;
+        if (host.held_records.size() > first_held_) GiveBackHeld();
+    }
     ScriptCall(const ScriptCall&) = delete;
     ScriptCall& operator=(const ScriptCall&) = delete;
 
@@ -257,26 +263,18 @@ public:
     // Stops the running script without a message.
     bool Stop() { return false; }
 
-    // A record the call holds until it returns (see the header comment),
-    // with what StillValid reports when it is released meanwhile: as the
-    // object the method runs on (self), or as argument index (-1: unknown)
-    // with its converter's messages. False, after reporting, when it cannot
-    // be held (out of memory). Used by the trampolines and ArgToRecord.
-    struct HeldRecord {
-        JSObject* object;  // the object whose reserved slot holds the record
-        bool self;
-        int index;
-        const char* invalid_message;
-        const char* type_word;
-        void trace(JSTracer* tracer) { JS::TraceRoot(tracer, &object, "record held by a call"); }
-    };
-    bool Hold(const HeldRecord& held);
+    // Holds a record until the call returns (see the header comment); false,
+    // after reporting, when it cannot (out of memory). Used by the
+    // trampolines and ArgToRecord.
+    bool Hold(const HeldScriptRecord& held);
     void SetSelf(ScriptRecord* record) { self_ = record; }
 
 private:
+    void GiveBackHeld();
+
     ScriptRecord* self_ = nullptr;
-    ScriptCall* outer_;  // the call this one runs inside, if any
-    JS::RootedVector<HeldRecord> held_;
+    ScriptCall* outer_;        // the call this one runs inside, if any
+    size_t first_held_;        // this call's first entry of host.held_records
 };
 
 using ScriptWork = bool (*)(ScriptCall& call);

@@ -209,6 +209,8 @@ ScriptHost::ScriptHost(IEngine* engine) : state_(std::make_unique<ScriptHostStat
         state_->cx = nullptr;
         return;
     }
+    state_->held_records.reserve(64);
+    JS_AddExtraGCRootsTracer(cx, TraceHeldScriptRecords, state_.get());
     JS_AddInterruptCallback(cx, InterruptCallback);
     state_->watchdog = std::thread(RunWatchdog, state_.get());
     LiveHosts().push_back(state_.get());
@@ -226,6 +228,7 @@ ScriptHost::~ScriptHost() {
     }
     state_->handles.clear();
     state_->prototypes.clear();
+    JS_RemoveExtraGCRootsTracer(cx, TraceHeldScriptRecords, state_.get());
     JS::LeaveRealm(cx, nullptr);
     state_->global.reset();
     JS_DestroyContext(cx);
