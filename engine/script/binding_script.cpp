@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <new>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 namespace {
@@ -689,7 +689,8 @@ void ReleaseScriptRecord(JSObject* object, const char* closed_message) {
     object = UnwrapRecordProxy(object);
     ScriptRecord* record = GetScriptRecord(object);
     if (record == nullptr) return;
-    if (closed_message != nullptr) JS::SetReservedSlot(object, kClosedMessageSlot, JS::PrivateValue(const_cast<char*>(closed_message)));
+    if (closed_message != nullptr)
+        JS::SetReservedSlot(object, kClosedMessageSlot, JS::PrivateValue(const_cast<char*>(closed_message)));
     ScriptRecordUses::Release(object, record);
 }
 
