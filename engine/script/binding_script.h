@@ -67,17 +67,19 @@
 //   only marks it released (nothing finds it any more), and the delete
 //   happens when the outermost call holding it returns. The objects behind
 //   held records stay alive for the call, so finalization waits as well.
-// - After every conversion of call.Int, call.String, call.Record ... the call
+// - After every conversion (call.Int, call.String, call.Object ...) the call
 //   checks its records again. One released meanwhile fails the call before
 //   the work goes on: the object the method runs on with the closed message
 //   given to ReleaseScriptRecord ("rawfile is closed!"), else "%s called on
 //   invalid object"; an argument with its class's invalid message.
-// Rules for bindings: take records only through call.Self, call.Record and
-// ArgToRecord; end a native resource early only with ReleaseScriptRecord
-// (never free what a record owns inside a method: a record's resources go
-// with the record); and a work that runs script in another way (reading a
-// property, calling a callback, ConvertToInt on a value of its own) calls
-// call.StillValid() before it uses its records again.
+// Rules for bindings: take records through call.Self, call.Record and
+// ArgToRecord (ScriptClass::RecordOf and GetScriptRecord hold nothing: use
+// what they give at once, before any script can run); end a native resource
+// early only with ReleaseScriptRecord (never free what a record owns inside
+// a method: a record's resources go with the record); and a work that runs
+// script in another way (reading a property, calling a callback,
+// ConvertToInt on a value of its own) calls call.StillValid() before it uses
+// its records again.
 //
 // The game run's state is call.host (GetHostState(cx) elsewhere): its engine
 // services (call.host.engine), the ended flag, and the frame limiter whose
