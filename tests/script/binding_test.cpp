@@ -299,7 +299,8 @@ TEST_F(BindingTest, AConversionThatClosesTheObjectFailsTheCallBeforeItsWork) {
         {"var t = MakeThing(1); t.useInt({valueOf: function() { t.shut(); return 1; }});",
          Heading(1) + "thing is shut!\n"},
         {"var t = MakeThing(1); t.shut(); t.get();", Heading(1) + "thing is shut!\n"},
-        {"var t = MakeThing(1); t.shut(); t.useInt();", Heading(1) + "vqThingUseInt called with less than 1 parameters\n"},
+        {"var t = MakeThing(1); t.shut(); t.useInt();",
+         Heading(1) + "vqThingUseInt called with less than 1 parameters\n"},
         // Closed inside a nested call on the same object: the nested call
         // returns, the outer one still fails.
         {"var t = MakeThing(1);\n"
