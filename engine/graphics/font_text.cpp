@@ -96,6 +96,10 @@ struct LineCount {
 constexpr int64_t kFar = int64_t(1) << 30;
 int Placed(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -kFar, kFar)); }
 
+// A scaled position or size, truncated and kept where sums of two cannot
+// overflow: anything beyond 2^40 is as far off as 2^40.
+int64_t Scaled(double v) { return std::clamp<int64_t>(TruncToInt64(v), -(int64_t(1) << 40), int64_t(1) << 40); }
+
 // The columns [left, right) and rows [top, bottom) that drawing can change:
 // the target surface, or the screen's clipping rectangle.
 struct Reach {
@@ -148,10 +152,10 @@ void CFont::DrawZoomedText(int x, int y, double scale, const std::string& text, 
     for (unsigned char c : text) {
         if (!IsCharacter(c)) continue;
         const CSurface& character = characters_[c];
-        const int64_t left = TruncToInt64(cx);
+        const int64_t left = Scaled(cx);
         if (scale >= 0 && left >= reach.right) break;
-        const int64_t right = left + TruncToInt64(character.GetWidth() * scale);
-        const int64_t bottom = y + TruncToInt64(character.GetHeight() * scale);
+        const int64_t right = left + Scaled(character.GetWidth() * scale);
+        const int64_t bottom = y + Scaled(character.GetHeight() * scale);
         if (reach.Meets(left, right, y, bottom)) {
             const int xs[4] = {Placed(left), Placed(right), Placed(right), Placed(left)};
             const int ys[4] = {y, y, Placed(bottom), Placed(bottom)};

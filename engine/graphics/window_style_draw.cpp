@@ -22,13 +22,13 @@ struct Area {
     int64_t x, y, w, h;
 };
 
-// The area as the driver takes it: the corner placed, the size ending where
-// the area ends (within the placed range), a negative size kept negative.
+// The area as the driver takes it: both ends placed (a negative size stays
+// negative, ending where the area ends).
 void ToDriver(const Area& a, int* x, int* y, int* w, int* h) {
     *x = Placed(a.x);
     *y = Placed(a.y);
-    *w = a.w >= 0 ? Placed(a.x + a.w) - *x : static_cast<int>(std::max(a.w, -kFar));
-    *h = a.h >= 0 ? Placed(a.y + a.h) - *y : static_cast<int>(std::max(a.h, -kFar));
+    *w = Placed(a.x + a.w) - *x;
+    *h = Placed(a.y + a.h) - *y;
 }
 
 // One piece, plain or under the mask.
