@@ -19,11 +19,12 @@ namespace {
 
 using Wide = __int128;
 
-// floor(sqrt(n)).
+// floor(sqrt(n)): the double root is within one of it, and squares of
+// values up to 2^32 fit 64 bits unsigned (with care at the very top).
 int64_t ISqrt(uint64_t n) {
-    uint64_t s = static_cast<uint64_t>(std::sqrt(static_cast<long double>(n)));
-    while (s > 0 && static_cast<unsigned __int128>(s) * s > n) --s;
-    while (static_cast<unsigned __int128>(s + 1) * (s + 1) <= n) ++s;
+    uint64_t s = std::min<uint64_t>(static_cast<uint64_t>(std::sqrt(static_cast<double>(n))), UINT32_MAX);
+    while (s * s > n) --s;
+    while (s < UINT32_MAX && (s + 1) * (s + 1) <= n) ++s;
     return static_cast<int64_t>(s);
 }
 
@@ -151,6 +152,49 @@ public:
             }
         }
     }
+    // The whole walk, region by region as the loops run them: cheaper than
+    // finding where the regions end when there are few steps.
+    // region_two_row(x, y) is called where the second region steps y.
+    template <class I, class OneFn, class TwoFn, class RowFn>
+    void WalkWhole(OneFn step_one, TwoFn step_two, RowFn region_two_row) const {
+        const I rx = rx_, ry = ry_, rx2 = I(rx2_), ry2 = I(ry2_), two_rx2 = 2 * rx2, two_ry2 = 2 * ry2;
+        {
+            I x = rx, y = 0, x_change = ry2 * (1 - 2 * rx), y_change = rx2, error = 0, stop_x = two_ry2 * rx, stop_y = 0;
+            while (stop_x >= stop_y) {
+                step_one(int64_t(x), int64_t(y));
+                ++y;
+                stop_y += two_rx2;
+                error += y_change;
+                y_change += two_rx2;
+                if (2 * error + x_change > 0) {
+                    --x;
+                    stop_x -= two_ry2;
+                    error += x_change;
+                    x_change += two_ry2;
+                }
+            }
+        }
+        {
+            I x = 0, y = ry, x_change = ry2, y_change = rx2 * (1 - 2 * ry), error = 0, stop_x = 0, stop_y = two_rx2 * ry;
+            while (stop_x <= stop_y) {
+                step_two(int64_t(x), int64_t(y));
+                ++x;
+                stop_x += two_ry2;
+                error += x_change;
+                x_change += two_ry2;
+                if (2 * error + y_change > 0) {
+                    region_two_row(int64_t(x), int64_t(y));
+                    --y;
+                    stop_y -= two_rx2;
+                    error += y_change;
+                    y_change += two_rx2;
+                }
+            }
+        }
+    }
+    // Walked whole when it has no more steps than the rows and columns of
+    // the surface give anyway.
+    bool IsShort(int width, int height) const { return rx_ + ry_ <= 2 * (int64_t(width) + height) + 32; }
     // 64-bit running sums suffice while 2·r²·r stays below 2^62.
     bool Fits64() const { return rx_ <= (1 << 19) && ry_ <= (1 << 19); }
 
@@ -192,6 +236,10 @@ void CSurface::OutlinedEllipse(int cx, int cy, int rx, int ry, PixelRGBA color) 
         Plot(cx + x, cy - y - 1, color);
     };
     const EllipseWalk walk(rx, ry);
+    if (walk.IsShort(width_, height_)) {
+        walk.WalkWhole<int64_t>(four, four, [](int64_t, int64_t) {});
+        return;
+    }
     const bool fits = walk.Fits64();
     VisibleSteps(cy, height_, walk.RegionOneLastY()).ForEach([&](int64_t from, int64_t to) {
         fits ? walk.WalkRegionOne<int64_t>(from, to, four) : walk.WalkRegionOne<Wide>(from, to, four);
@@ -209,6 +257,10 @@ void CSurface::FilledEllipse(int cx, int cy, int rx, int ry, PixelRGBA color) {
         PlotSpan(cx - x - 1, cx + x, cy - y - 1, color);
     };
     const EllipseWalk walk(rx, ry);
+    if (walk.IsShort(width_, height_)) {
+        walk.WalkWhole<int64_t>(rows, [](int64_t, int64_t) {}, rows);
+        return;
+    }
     // The first region fills at every step.
     VisibleSteps(cy, height_, walk.RegionOneLastY()).ForEach([&](int64_t from, int64_t to) {
         walk.Fits64() ? walk.WalkRegionOne<int64_t>(from, to, rows) : walk.WalkRegionOne<Wide>(from, to, rows);

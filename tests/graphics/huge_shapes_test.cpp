@@ -211,11 +211,14 @@ TEST(HugeShapes, SmallShapesAnywhereMatchTheWalks) {
             ExpectSameAsReference(Shape(shape), w, h, cx, cy, rx, shape < OUTLINED_CIRCLE ? ry : rx, true);
         }
     }
-    // Every small ellipse whole on the surface: some end their second region
-    // without a last step of y, which decides its last filled row.
-    for (int rx = 1; rx <= 24; ++rx)
-        for (int ry = 1; ry <= 24; ++ry)
-            for (Shape shape : {OUTLINED_ELLIPSE, FILLED_ELLIPSE}) ExpectSameAsReference(shape, 50, 50, 25, 25, rx, ry, true);
+    // Every row of every small ellipse, one pixel at a time (so that the walk
+    // is entered part-way): some end their second region without a last step
+    // of y, which decides its last filled row.
+    for (int rx = 1; rx <= 40; ++rx)
+        for (int ry = 1; ry <= 40; ++ry)
+            for (int cy = -ry; cy <= ry + 1; ++cy)
+                for (Shape shape : {OUTLINED_ELLIPSE, FILLED_ELLIPSE})
+                    ExpectSameAsReference(shape, 1, 1, 0, cy, rx, ry, true, true);
 }
 
 TEST(HugeShapes, LargeRadiiMatchTheWalks) {
