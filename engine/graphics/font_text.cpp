@@ -158,7 +158,7 @@ void CFont::DrawZoomedText(int x, int y, double scale, const std::string& text, 
         const int64_t bottom = y + Scaled(character.GetHeight() * scale);
         if (reach.Meets(left, right, y, bottom)) {
             const int xs[4] = {Placed(left), Placed(right), Placed(right), Placed(left)};
-            const int ys[4] = {y, y, Placed(bottom), Placed(bottom)};
+            const int ys[4] = {Placed(y), Placed(y), Placed(bottom), Placed(bottom)};
             if (target == nullptr) {
                 driver.TransformBlitImageMask(images_[c], xs, ys, BLEND, mask, MULTIPLY);
             } else {
