@@ -1,5 +1,7 @@
 #include "engine/services/engine_modules.h"
 
+#include "engine/graphics/animation.h"
+#include "engine/graphics/animation_script.h"
 #include "engine/graphics/font.h"
 #include "engine/graphics/font_script.h"
 #include "engine/graphics/color_script.h"
@@ -13,6 +15,7 @@
 #include "engine/script/data_script.h"
 #include "engine/devices/input_script.h"
 #include "engine/map/spriteset_module.h"
+#include "engine/particles/particle_script.h"
 
 // A module that brings script functions (RegisterScriptModule) or fills
 // resource hooks (GetResourceHooks) adds its Install call here, and its
@@ -27,6 +30,7 @@ void InstallEngineModules() {
     InstallFontHooks();
     InstallWindowStyleHooks();
     InstallImageFileHooks();
+    InstallAnimationHooks();
     RegisterFontScript();
     RegisterWindowStyleScript();
     RegisterColorScript();
@@ -34,4 +38,6 @@ void InstallEngineModules() {
     RegisterSurfaceScript();
     RegisterScreenScript();
     RegisterSpritesetScript();
+    RegisterAnimationScript();
+    RegisterParticleScript();
 }

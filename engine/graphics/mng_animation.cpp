@@ -1,0 +1,166 @@
+#include "engine/graphics/mng_animation.h"
+
+#include <libmng.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/platform/clock.h"
+
+namespace {
+
+// Memory libmng holds for every open animation together. Its own image
+// buffers follow sizes from the file, so a small file could otherwise ask
+// for gigabytes.
+constexpr size_t kMemoryBudget = size_t{512} << 20;
+std::atomic<size_t> g_memory_in_use{0};
+
+mng_ptr MNG_DECL Allocate(mng_size_t size) {
+    if (size > kMemoryBudget || g_memory_in_use.fetch_add(size) + size > kMemoryBudget) {
+        if (size <= kMemoryBudget) g_memory_in_use.fetch_sub(size);
+        return nullptr;
+    }
+    void* memory = std::calloc(1, size);
+    if (memory == nullptr) g_memory_in_use.fetch_sub(size);
+    return memory;
+}
+
+void MNG_DECL Free(mng_ptr memory, mng_size_t size) {
+    if (memory == nullptr) return;
+    std::free(memory);
+    g_memory_in_use.fetch_sub(size);
+}
+
+// Canvas lines one read may compose: a looping file with no delays would
+// otherwise keep libmng playing inside a single call for ever.
+constexpr int64_t kLinesPerReadFactor = 1024;
+
+int Clamp(mng_uint32 value) { return static_cast<int>(std::min<mng_uint32>(value, INT_MAX)); }
+
+}  // namespace
+
+struct CMNGAnimation::Callbacks {
+    static CMNGAnimation& Reader(mng_handle handle) {
+        return *static_cast<CMNGAnimation*>(mng_get_userdata(handle));
+    }
+    static mng_bool MNG_DECL OpenStream(mng_handle) { return MNG_TRUE; }
+    static mng_bool MNG_DECL CloseStream(mng_handle) { return MNG_TRUE; }
+    static mng_bool MNG_DECL ReadData(mng_handle handle, mng_ptr buffer, mng_uint32 size, mng_uint32p read) {
+        const int count = Reader(handle).file_->Read(buffer, static_cast<int>(std::min<mng_uint32>(size, INT_MAX)));
+        *read = count > 0 ? static_cast<mng_uint32>(count) : 0;
+        return MNG_TRUE;
+    }
+    static mng_bool MNG_DECL ProcessHeader(mng_handle handle, mng_uint32 width, mng_uint32 height) {
+        CMNGAnimation& reader = Reader(handle);
+        if (!IsAcceptableAnimationSize(width, height)) return MNG_FALSE;
+        // The frame size is fixed once the animation is open.
+        if (!reader.canvas_.empty() && (static_cast<int>(width) != reader.width_ ||
+                                        static_cast<int>(height) != reader.height_))
+            return MNG_FALSE;
+        reader.width_ = static_cast<int>(width);
+        reader.height_ = static_cast<int>(height);
+        reader.canvas_.assign(static_cast<size_t>(width) * height * 4, 0);
+        reader.first_display_ = true;
+        return mng_set_canvasstyle(handle, MNG_CANVAS_RGBA8) == MNG_NOERROR ? MNG_TRUE : MNG_FALSE;
+    }
+    static mng_uint32 MNG_DECL GetTickCount(mng_handle) { return static_cast<mng_uint32>(GetTimeMs()); }
+    static mng_ptr MNG_DECL GetCanvasLine(mng_handle handle, mng_uint32 line) {
+        CMNGAnimation& reader = Reader(handle);
+        if (line >= static_cast<mng_uint32>(reader.height_)) return nullptr;
+        ++reader.lines_this_read_;
+        return reader.canvas_.data() + static_cast<size_t>(line) * reader.width_ * 4;
+    }
+    static mng_bool MNG_DECL Refresh(mng_handle handle, mng_uint32, mng_uint32, mng_uint32, mng_uint32) {
+        const CMNGAnimation& reader = Reader(handle);
+        return reader.lines_this_read_ <= kLinesPerReadFactor * std::max(reader.height_, 1) ? MNG_TRUE : MNG_FALSE;
+    }
+    static mng_bool MNG_DECL SetTimer(mng_handle handle, mng_uint32 milliseconds) {
+        Reader(handle).timer_ = Clamp(milliseconds);
+        return MNG_TRUE;
+    }
+};
+
+CMNGAnimation::~CMNGAnimation() { Release(); }
+
+void CMNGAnimation::Release() {
+    if (handle_ != nullptr) {
+        mng_handle handle = static_cast<mng_handle>(handle_);
+        mng_cleanup(&handle);
+        handle_ = nullptr;
+    }
+    file_.reset();
+    canvas_.clear();
+    width_ = height_ = 0;
+    first_display_ = true;
+    done_ = false;
+    frame_count_ = playtime_ = ticks_ = timer_ = 0;
+}
+
+bool CMNGAnimation::Open(IFileSystem& file_system, const std::string& path) {
+    Release();
+    file_.reset(file_system.Open(path.c_str(), FILE_READ));
+    if (!file_) {
+        std::printf("Could not open animation file: %s\n", path.c_str());
+        return false;
+    }
+    mng_handle handle = mng_initialize(this, Allocate, Free, MNG_NULL);
+    if (handle == MNG_NULL) return false;
+    handle_ = handle;
+    if (mng_setcb_openstream(handle, Callbacks::OpenStream) != MNG_NOERROR ||
+        mng_setcb_closestream(handle, Callbacks::CloseStream) != MNG_NOERROR ||
+        mng_setcb_readdata(handle, Callbacks::ReadData) != MNG_NOERROR ||
+        mng_setcb_processheader(handle, Callbacks::ProcessHeader) != MNG_NOERROR ||
+        mng_setcb_gettickcount(handle, Callbacks::GetTickCount) != MNG_NOERROR ||
+        mng_setcb_getcanvasline(handle, Callbacks::GetCanvasLine) != MNG_NOERROR ||
+        mng_setcb_refresh(handle, Callbacks::Refresh) != MNG_NOERROR ||
+        mng_setcb_settimer(handle, Callbacks::SetTimer) != MNG_NOERROR || mng_read(handle) != MNG_NOERROR ||
+        canvas_.empty()) {
+        Release();
+        return false;
+    }
+    frame_count_ = Clamp(mng_get_framecount(handle));
+    playtime_ = Clamp(mng_get_playtime(handle));
+    ticks_ = Clamp(mng_get_ticks(handle));
+    return true;
+}
+
+bool CMNGAnimation::Advance() {
+    if (handle_ == nullptr) return false;
+    mng_handle handle = static_cast<mng_handle>(handle_);
+    lines_this_read_ = 0;
+    mng_retcode result;
+    if (first_display_) {
+        first_display_ = false;
+        result = mng_display(handle);
+    } else {
+        result = mng_display_resume(handle);
+    }
+    if (result != MNG_NEEDTIMERWAIT) {
+        // The end (or a failure): the next read starts over.
+        mng_display_reset(handle);
+        done_ = true;
+    }
+    return result == MNG_NOERROR || result == MNG_NEEDTIMERWAIT;
+}
+
+bool CMNGAnimation::ReadNextFrameRGBA(PixelRGBA* pixels) {
+    if (!Advance()) return false;
+    std::memcpy(pixels, canvas_.data(), canvas_.size());
+    return true;
+}
+
+bool CMNGAnimation::ReadNextFrameBGRA(uint8_t* pixels) {
+    if (!Advance()) return false;
+    const uint8_t* canvas = canvas_.data();
+    for (size_t i = 0; i < canvas_.size(); i += 4) {
+        pixels[i] = canvas[i + 2];
+        pixels[i + 1] = canvas[i + 1];
+        pixels[i + 2] = canvas[i];
+        pixels[i + 3] = canvas[i + 3];
+    }
+    return true;
+}
