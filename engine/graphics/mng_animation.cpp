@@ -71,13 +71,15 @@ struct CMNGAnimation::Callbacks {
     static mng_ptr MNG_DECL GetCanvasLine(mng_handle handle, mng_uint32 line) {
         CMNGAnimation& reader = Reader(handle);
         if (line >= static_cast<mng_uint32>(reader.height_)) return nullptr;
-        ++reader.lines_this_read_;
+        if (++reader.lines_this_read_ == kLinesPerReadFactor * std::max(reader.height_, 1)) {
+            // A loop of frames without delays would keep libmng composing
+            // for ever: freezing makes it stop at the end of this image.
+            reader.runaway_ = true;
+            mng_display_freeze(handle);
+        }
         return reader.canvas_.data() + static_cast<size_t>(line) * reader.width_ * 4;
     }
-    static mng_bool MNG_DECL Refresh(mng_handle handle, mng_uint32, mng_uint32, mng_uint32, mng_uint32) {
-        const CMNGAnimation& reader = Reader(handle);
-        return reader.lines_this_read_ <= kLinesPerReadFactor * std::max(reader.height_, 1) ? MNG_TRUE : MNG_FALSE;
-    }
+    static mng_bool MNG_DECL Refresh(mng_handle, mng_uint32, mng_uint32, mng_uint32, mng_uint32) { return MNG_TRUE; }
     static mng_bool MNG_DECL SetTimer(mng_handle handle, mng_uint32 milliseconds) {
         Reader(handle).timer_ = Clamp(milliseconds);
         return MNG_TRUE;
@@ -132,6 +134,7 @@ bool CMNGAnimation::Advance() {
     if (handle_ == nullptr) return false;
     mng_handle handle = static_cast<mng_handle>(handle_);
     lines_this_read_ = 0;
+    runaway_ = false;
     mng_retcode result;
     if (first_display_) {
         first_display_ = false;
@@ -141,10 +144,12 @@ bool CMNGAnimation::Advance() {
     }
     if (result != MNG_NEEDTIMERWAIT) {
         // The end (or a failure): the next read starts over.
+        // After the end libmng only plays again from mng_display.
         mng_display_reset(handle);
+        first_display_ = true;
         done_ = true;
     }
-    return result == MNG_NOERROR || result == MNG_NEEDTIMERWAIT;
+    return !runaway_ && (result == MNG_NOERROR || result == MNG_NEEDTIMERWAIT);
 }
 
 bool CMNGAnimation::ReadNextFrameRGBA(PixelRGBA* pixels) {

@@ -54,4 +54,5 @@ private:
     // Canvas lines libmng has asked for during the current read; bounds the
     // work a looping file can cause in one call.
     int64_t lines_this_read_ = 0;
+    bool runaway_ = false;
 };
