@@ -3,37 +3,19 @@
 #include <libmng.h>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/graphics/mng_loops.h"
+#include "engine/graphics/mng_memory.h"
 #include "engine/platform/clock.h"
 
 namespace {
 
-// Memory libmng holds for every open animation together. Its own image
-// buffers follow sizes from the file, so a small file could otherwise ask
-// for gigabytes.
-constexpr size_t kMemoryBudget = size_t{512} << 20;
-std::atomic<size_t> g_memory_in_use{0};
-
-mng_ptr MNG_DECL Allocate(mng_size_t size) {
-    if (size > kMemoryBudget || g_memory_in_use.fetch_add(size) + size > kMemoryBudget) {
-        if (size <= kMemoryBudget) g_memory_in_use.fetch_sub(size);
-        return nullptr;
-    }
-    void* memory = std::calloc(1, size);
-    if (memory == nullptr) g_memory_in_use.fetch_sub(size);
-    return memory;
-}
-
-void MNG_DECL Free(mng_ptr memory, mng_size_t size) {
-    if (memory == nullptr) return;
-    std::free(memory);
-    g_memory_in_use.fetch_sub(size);
-}
+mng_ptr MNG_DECL Allocate(mng_size_t size) { return MngMemory::Allocate(size); }
+void MNG_DECL Free(mng_ptr memory, mng_size_t) { MngMemory::Free(memory); }
 
 // Canvas lines one read may compose: a looping file with no delays would
 // otherwise keep libmng playing inside a single call for ever.
@@ -50,8 +32,11 @@ struct CMNGAnimation::Callbacks {
     static mng_bool MNG_DECL OpenStream(mng_handle) { return MNG_TRUE; }
     static mng_bool MNG_DECL CloseStream(mng_handle) { return MNG_TRUE; }
     static mng_bool MNG_DECL ReadData(mng_handle handle, mng_ptr buffer, mng_uint32 size, mng_uint32p read) {
-        const int count = Reader(handle).file_->Read(buffer, static_cast<int>(std::min<mng_uint32>(size, INT_MAX)));
-        *read = count > 0 ? static_cast<mng_uint32>(count) : 0;
+        CMNGAnimation& reader = Reader(handle);
+        const size_t count = std::min<size_t>(size, reader.data_.size() - reader.read_position_);
+        std::memcpy(buffer, reader.data_.data() + reader.read_position_, count);
+        reader.read_position_ += count;
+        *read = static_cast<mng_uint32>(count);
         return MNG_TRUE;
     }
     static mng_bool MNG_DECL ProcessHeader(mng_handle handle, mng_uint32 width, mng_uint32 height) {
@@ -90,11 +75,14 @@ CMNGAnimation::~CMNGAnimation() { Release(); }
 
 void CMNGAnimation::Release() {
     if (handle_ != nullptr) {
+        MngMemory::Scope scope(*memory_);
         mng_handle handle = static_cast<mng_handle>(handle_);
         mng_cleanup(&handle);
         handle_ = nullptr;
     }
-    file_.reset();
+    memory_.reset();
+    data_.clear();
+    read_position_ = 0;
     canvas_.clear();
     width_ = height_ = 0;
     first_display_ = true;
@@ -104,11 +92,19 @@ void CMNGAnimation::Release() {
 
 bool CMNGAnimation::Open(IFileSystem& file_system, const std::string& path) {
     Release();
-    file_.reset(file_system.Open(path.c_str(), FILE_READ));
-    if (!file_) {
+    std::unique_ptr<IFile> file(file_system.Open(path.c_str(), FILE_READ));
+    if (!file) {
         std::printf("Could not open animation file: %s\n", path.c_str());
         return false;
     }
+    // The whole file is read first, so that its loops can be bounded.
+    const int size = file->Size();
+    if (size <= 0) return false;
+    data_.resize(static_cast<size_t>(size));
+    if (file->Read(data_.data(), size) != size) return false;
+    BoundMngLoops(data_);
+    memory_ = std::make_unique<MngMemory>();
+    MngMemory::Scope scope(*memory_);
     mng_handle handle = mng_initialize(this, Allocate, Free, MNG_NULL);
     if (handle == MNG_NULL) return false;
     handle_ = handle;
@@ -133,6 +129,7 @@ bool CMNGAnimation::Open(IFileSystem& file_system, const std::string& path) {
 bool CMNGAnimation::Advance() {
     if (handle_ == nullptr) return false;
     mng_handle handle = static_cast<mng_handle>(handle_);
+    MngMemory::Scope scope(*memory_);
     lines_this_read_ = 0;
     runaway_ = false;
     mng_retcode result;

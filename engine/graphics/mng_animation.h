@@ -1,7 +1,8 @@
 // CMNGAnimation: MNG and JNG files through libmng's callback interface.
-// libmng reads the whole file at open and then composes frame after frame
-// onto an RGBA canvas of the file's frame size; each read plays on to the
-// next point where libmng would wait for its timer.
+// libmng reads the whole file at open (from memory, after its loops are
+// bounded) and then composes frame after frame onto an RGBA canvas of the
+// file's frame size; each read plays on to the next point where libmng would
+// wait for its timer.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/graphics/animation.h"
+#include "engine/graphics/mng_memory.h"
 #include "engine/storage/file_system.h"
 
 class CMNGAnimation : public IAnimation {
@@ -40,8 +42,10 @@ private:
     // Plays on to the next frame; false when libmng failed.
     bool Advance();
 
-    std::unique_ptr<IFile> file_;
-    void* handle_ = nullptr;  // the mng_handle
+    std::vector<uint8_t> data_;  // the file, loops bounded
+    size_t read_position_ = 0;
+    std::unique_ptr<MngMemory> memory_;  // outlives the handle
+    void* handle_ = nullptr;             // the mng_handle
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> canvas_;

@@ -140,6 +140,38 @@ TEST(MngReaderTest, FilesLibmngRefusesDoNotOpen) {
     EXPECT_EQ(OpenAnimation(nothing, "missing.mng"), nullptr);
 }
 
+// Loops are bounded before libmng plays them: a billion turns of nothing
+// end, and a loop meant to run for ever of a frame with a delay still plays.
+TEST(MngReaderTest, LoopsOfManyTurnsEnd) {
+    const Bytes empty_loop = Concat({kMngSignature, Mhdr(2, 2, 10), Chunk("LOOP", {0, 0x49, 0x45, 0x4E, 0x44}),
+                                     Chunk("ENDL", {0}), Chunk("MEND", {})});
+    auto empty = Open(empty_loop, "a.mng");
+    ASSERT_NE(empty->animation, nullptr);
+    bool ok = false;
+    Next(*empty->animation, &ok);
+    EXPECT_TRUE(empty->animation->IsDone());
+
+    // libmng plays loops through while reading, to count the frames.
+    const Bytes long_loop = Concat({kMngSignature, Mhdr(2, 2, 10), Chunk("LOOP", {0, 0x07, 0, 0, 3}),
+                                    PngImage(2, 2, std::vector<PixelRGBA>(4, kRed)), Chunk("ENDL", {0}),
+                                    Chunk("MEND", {})});
+    auto read = Open(long_loop, "a.mng");
+    ASSERT_NE(read->animation, nullptr);
+    EXPECT_EQ(Colors(Next(*read->animation, &ok)), Same(kRed, 4));
+
+    const Bytes nested = Concat({kMngSignature, Mhdr(2, 2, 1000), Chunk("LOOP", {0, 0x7F, 0xFF, 0xFF, 0xFF}),
+                                 Chunk("LOOP", {1, 0x7F, 0xFF, 0xFF, 0xFF}),
+                                 PngImage(2, 2, std::vector<PixelRGBA>(4, kBlue)), Chunk("ENDL", {1}),
+                                 Chunk("ENDL", {0}), Chunk("MEND", {})});
+    auto forever = Open(nested, "a.mng");
+    ASSERT_NE(forever->animation, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Colors(Next(*forever->animation, &ok)), Same(kBlue, 4));
+        EXPECT_TRUE(ok);
+        EXPECT_FALSE(forever->animation->IsDone());
+    }
+}
+
 // A loop of frames without delays never waits for the timer; one read still
 // ends (with a failure) instead of playing on for ever.
 TEST(MngReaderTest, AnEndlessLoopWithoutDelaysEndsTheRead) {
