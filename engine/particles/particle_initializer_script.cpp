@@ -1,5 +1,8 @@
 // The initializer sub-object: aging, position and velocity ranges read and
 // written as plain objects ({min, max} per range).
+#include <initializer_list>
+#include <utility>
+
 #include "engine/particles/particle_parts_script.h"
 
 namespace {
@@ -64,9 +67,9 @@ bool ReadRange(ScriptCall& call, JS::HandleObject object, const char* name, Part
     return ReadRangeMembers(call, pair, range);
 }
 
-// The ranges are read into a copy, which replaces the initializer at the
-// end: a getter may itself change the initializer meanwhile.
-bool ReadRanges(ScriptCall& call, JS::HandleObject object, std::initializer_list<std::pair<const char*, ParticleRange*>> ranges) {
+// Each named member into its range, in order.
+bool ReadRanges(ScriptCall& call, JS::HandleObject object,
+                std::initializer_list<std::pair<const char*, ParticleRange*>> ranges) {
     for (const auto& range : ranges) {
         if (!ReadRange(call, object, range.first, range.second)) return false;
     }
@@ -109,6 +112,8 @@ bool GetPosParams(ScriptCall& call) {
     return ReturnBuilt(call, object, built, "Could not create object!");
 }
 
+// The set methods read into a copy, which goes into the initializer at the
+// end: a getter of the parameters may itself change the initializer.
 bool SetPosParams(ScriptCall& call) {
     JS::RootedObject params(call.cx);
     if (!call.Object(0, &params)) return false;

@@ -24,7 +24,7 @@ bool ReturnSystems(ScriptCall& call, const std::vector<Ref<ParticleSystemBase>>&
     JS::RootedValue element(call.cx);
     for (size_t i = 0; i < systems.size(); ++i) {
         element.setObjectOrNull(ObjectOfSystem(systems[i].get()));
-        if (!JS_SetElement(call.cx, array, static_cast<uint32_t>(i), element)) {
+        if (!JS_DefineElement(call.cx, array, static_cast<uint32_t>(i), element, JSPROP_ENUMERATE)) {
             JS_ClearPendingException(call.cx);
             return call.Fail("Could not set element, %s failed.", what);
         }
