@@ -49,13 +49,15 @@ struct CMNGAnimation::Callbacks {
         reader.width_ = static_cast<int>(width);
         reader.height_ = static_cast<int>(height);
         reader.canvas_.assign(static_cast<size_t>(width) * height * 4, 0);
+        reader.scratch_line_.assign(static_cast<size_t>(width) * 4, 0);
         reader.first_display_ = true;
         return mng_set_canvasstyle(handle, MNG_CANVAS_RGBA8) == MNG_NOERROR ? MNG_TRUE : MNG_FALSE;
     }
     static mng_uint32 MNG_DECL GetTickCount(mng_handle) { return static_cast<mng_uint32>(GetTimeMs()); }
     static mng_ptr MNG_DECL GetCanvasLine(mng_handle handle, mng_uint32 line) {
         CMNGAnimation& reader = Reader(handle);
-        if (line >= static_cast<mng_uint32>(reader.height_)) return nullptr;
+        // libmng keeps to the canvas; a line below it goes nowhere.
+        if (line >= static_cast<mng_uint32>(reader.height_)) return reader.scratch_line_.data();
         if (++reader.lines_this_read_ == kLinesPerReadFactor * std::max(reader.height_, 1)) {
             // A loop of frames without delays would keep libmng composing
             // for ever: freezing makes it stop at the end of this image.
@@ -84,6 +86,7 @@ void CMNGAnimation::Release() {
     data_.clear();
     read_position_ = 0;
     canvas_.clear();
+    scratch_line_.clear();
     width_ = height_ = 0;
     first_display_ = true;
     done_ = false;

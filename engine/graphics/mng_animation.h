@@ -49,6 +49,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> canvas_;
+    std::vector<uint8_t> scratch_line_;
     bool first_display_ = true;
     bool done_ = false;
     int frame_count_ = 0;
