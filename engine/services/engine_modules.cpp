@@ -12,6 +12,7 @@
 #include "engine/services/log_script.h"
 #include "engine/script/data_script.h"
 #include "engine/devices/input_script.h"
+#include "engine/map/map_engine_module.h"
 #include "engine/map/spriteset_module.h"
 
 // A module that brings script functions (RegisterScriptModule) or fills
@@ -34,4 +35,5 @@ void InstallEngineModules() {
     RegisterSurfaceScript();
     RegisterScreenScript();
     RegisterSpritesetScript();
+    RegisterMapEngineScript();
 }
