@@ -172,14 +172,52 @@ public:
     CSound* GetMusicSound() const { return sound_; }
     CMidiStream* GetMusicMidi() const { return midi_; }
 
-    // --- Persons (map_engine_persons.cpp) ----------------------------------------------------
+    // --- Persons (map_engine_persons.cpp, person_operations.cpp) -----------------------------
+    // Positions stay within this, so that integer tests never overflow.
+    static constexpr double kMaxPersonPosition = 1e9;
     // The newest person of that name, -1 when there is none.
     int FindPerson(const std::string& name) const;
     int GetNumPersons() const { return static_cast<int>(persons_.size()); }
     CPerson& GetPerson(int index) { return *persons_[static_cast<size_t>(index)]; }
+    const CPerson& GetPerson(int index) const { return *persons_[static_cast<size_t>(index)]; }
+    // The newest person of that name, or nullptr after setting the error
+    // "Person '<name>' doesn't exist". Valid until the next script runs.
+    CPerson* LookupPerson(const std::string& name);
     bool CreatePerson(const std::string& name, const std::string& spriteset, bool destroy_with_map);
     bool DestroyPerson(const std::string& name);
-    const std::string& GetCurrentPersonName() const { return current_person_; }
+    void GetPersonList(std::vector<std::string>* names) const;
+    // x or y may be null (left as it is).
+    bool SetPersonPosition(const std::string& name, const double* x, const double* y);
+    bool SetPersonLayer(const std::string& name, int layer);
+    bool SetPersonDirection(const std::string& name, const std::string& direction);
+    bool SetPersonFrame(const std::string& name, int frame);
+    bool SetPersonFrameNext(const std::string& name, int frames);
+    bool SetPersonSpeed(const std::string& name, double speed_x, double speed_y);
+    bool SetPersonScaleFactor(const std::string& name, double scale_x, double scale_y);
+    bool SetPersonScaleAbsolute(const std::string& name, int width, int height);
+    bool SetPersonBase(const std::string& name, const SpriteBase& base);
+    bool SetPersonSpriteset(const std::string& name, std::unique_ptr<CSpriteset> spriteset);
+    bool SetPersonAngle(const std::string& name, double angle);
+    bool FollowPerson(const std::string& name, const std::string& leader, int distance);
+    bool SetPersonScript(const std::string& name, int which, const std::string& text);
+    bool CallPersonScript(const std::string& name, int which);
+    bool GetCurrentPerson(std::string* name);
+    // script is the text of COMMAND_RUN_SCRIPT.
+    bool QueuePersonCommand(const std::string& name, int command, bool immediate, const std::string* script);
+    bool ClearPersonCommands(const std::string& name);
+    // what: 't' the obstructing tile, 'p' the obstructing person (index),
+    // 'o' whether obstructed at all (1 or 0); -1 for none.
+    bool GetObstruction(const std::string& name, int x, int y, char what, int* result);
+    bool GetPersonData(const std::string& name, std::vector<PersonValue>* values);
+    bool SetPersonData(const std::string& name, const std::vector<PersonValue>& values);
+    bool GetPersonValue(const std::string& name, const std::string& key, PersonValue* value);
+    bool SetPersonValue(const std::string& name, const PersonValue& value);
+    bool AttachPlayerInput(const std::string& name, int player);
+    bool DetachPlayerInput(const std::string& name);
+    void DetachInput();
+    bool GetInputPerson(std::string* name);
+    bool AttachCamera(const std::string& name);
+    bool GetCameraPerson(std::string* name);
 
 private:
     struct AnimationEntry {
@@ -286,9 +324,30 @@ private:
     void DestroyAllPersons();
     bool UpdatePersons();
     // The per-update step of one person; *talked when it reported a talk
-    // activation. The person may be gone afterwards.
+    // activation. The person may be gone afterwards (person_step.cpp).
     bool UpdatePerson(int index, bool* talked);
+    bool TalkStep(int index, bool* talked);
+    int FindTalkTarget(int index) const;
+    void FollowStep(int follower, int depth);
+    bool RunPersonScriptAs(int target, ScriptHandle* script, const std::string& what, bool* gone);
     bool IsInInputList(int person) const;
+    int FrameCount(const CPerson& person) const;
+    int FrameDelay(const CPerson& person, int frame) const;
+    void SetDirection(CPerson& person, const std::string& direction);
+    void WrapFrame(CPerson& person);
+    void AdvanceFrame(CPerson& person);
+    void IdleRule(CPerson& person);
+    void KeepInRange(CPerson& person);
+    void WrapInputPerson(CPerson& person);
+    void ApplyScale(CPerson& person);
+    void DetachPlayerAt(int index);
+    // Obstruction (person_obstruction.cpp), at integer map positions.
+    static int Trunc(double value);
+    bool IsFollowerOf(int follower, int leader) const;
+    bool IsObstructedBySegments(int index, int x, int y) const;
+    int FindObstructingPerson(int index, int x, int y) const;
+    int FindObstructingTile(int index, int x, int y) const;
+    bool IsObstructed(int index, int x, int y, int* person) const;
 
     // Rendering (map_renderer.cpp holds the drawing itself).
     bool RenderPass();
@@ -355,6 +414,7 @@ private:
     int talk_button_ = 2;
     int talk_distance_ = 8;
     std::string current_person_;
+    int person_script_depth_ = 0;
 
     // Scripts.
     std::array<ScriptHandle*, 4> edge_scripts_{};

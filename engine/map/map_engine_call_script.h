@@ -43,3 +43,4 @@ void RegisterMapEngineFunctions();
 void RegisterMapLayerFunctions();
 void RegisterMapTriggerFunctions();
 void RegisterMapCameraFunctions();
+void RegisterMapPersonFunctions();

@@ -67,7 +67,9 @@ bool CMapEngine::RunAsPerson(int index, ScriptHandle* script, std::string* error
     const uint64_t id = GetPerson(index).id;
     const std::string previous = current_person_;
     current_person_ = GetPerson(index).name;
+    ++person_script_depth_;
     const bool ok = RunScript(script, error);
+    --person_script_depth_;
     current_person_ = previous;
     *gone = FindPersonById(id) < 0;
     return ok;
@@ -267,14 +269,5 @@ bool CMapEngine::UpdatePersons() {
     --update_depth_;
     if (!ok) return false;
     talk_armed_ = !talked;
-    return true;
-}
-
-// The per-update step of one person: commands, movement, obstruction,
-// activation, animation, following and zones. It belongs to the person
-// commands and is filled in with them; until then persons stand still.
-bool CMapEngine::UpdatePerson(int index, bool* talked) {
-    (void)index;
-    *talked = false;
     return true;
 }

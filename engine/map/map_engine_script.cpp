@@ -275,4 +275,5 @@ void RegisterMapEngineScript() {
     RegisterMapLayerFunctions();
     RegisterMapTriggerFunctions();
     RegisterMapCameraFunctions();
+    RegisterMapPersonFunctions();
 }
