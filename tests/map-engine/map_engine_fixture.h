@@ -133,6 +133,17 @@ protected:
         return host_->Evaluate(script, "test.js") ? std::string() : host_->GetError();
     }
 
+    // text as a script string literal.
+    static std::string Quote(const std::string& text) {
+        std::string quoted = "\"";
+        for (char c : text) {
+            if (c == '\\' || c == '"') quoted += '\\';
+            if (c == '\n') quoted += "\\n";
+            else quoted += c;
+        }
+        return quoted + "\"";
+    }
+
     void WriteMap(const std::string& name, const TestMap& map) { WriteBytes("maps/" + name, EncodeMap(map)); }
     static void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
