@@ -42,7 +42,7 @@ bool CMapEngine::NotRunning(const char* function) {
 
 // --- Start and end ------------------------------------------------------------------
 
-bool CMapEngine::Run(const std::string& map, int fps) {
+bool CMapEngine::Open(const std::string& map, int fps) {
     if (running_) return Fail("Map engine is already running!");
     if (fps <= 0) return Fail("fps must be greater than zero!");
 
@@ -57,13 +57,30 @@ bool CMapEngine::Run(const std::string& map, int fps) {
     mask_total_ = mask_remaining_ = 0;
     mask_current_ = mask_start_ = mask_destination_ = PixelRGBA{0, 0, 0, 0};
 
-    if (!LoadMap(map) || !RunFrameLoop() || !CloseMap()) {
+    if (!LoadMap(map)) {
+        running_ = false;
+        return false;
+    }
+    return true;
+}
+
+bool CMapEngine::Run(const std::string& map, int fps) {
+    if (!Open(map, fps)) return false;
+    if (!RunFrameLoop() || !CloseMap()) {
         running_ = false;
         return false;
     }
     StopMusic();
     running_ = false;
     return true;
+}
+
+bool CMapEngine::Close() {
+    if (!running_) return NotRunning("Close()");
+    const bool ok = CloseMap();
+    StopMusic();
+    running_ = false;
+    return ok;
 }
 
 bool CMapEngine::ChangeMap(const std::string& map) {

@@ -28,6 +28,7 @@
 #include "engine/map/map.h"
 #include "engine/map/map_renderer.h"
 #include "engine/map/person.h"
+#include "engine/map/person_grid.h"
 
 class CMidiStream;
 class CSound;
@@ -61,6 +62,11 @@ public:
     // --- Running (map_engine.cpp) ------------------------------------------------
     // Loads the map and runs the frame loop until it ends.
     bool Run(const std::string& map, int fps);
+    // For tools and benchmarks that drive the engine themselves (Update,
+    // Render): Open loads the map and leaves the engine running without its
+    // loop; Close closes the map and ends the run.
+    bool Open(const std::string& map, int fps);
+    bool Close();
     bool ChangeMap(const std::string& map);
     bool Exit();
     bool IsRunning() const { return running_; }
@@ -313,6 +319,10 @@ private:
 
     // Persons (map_engine_persons.cpp).
     int FindPersonById(uint64_t id) const;
+    // Which persons may have followers, so that a step looks for followers
+    // only behind those; a person beyond the table may.
+    void RebuildLeaders();
+    bool MayLead(int index) const;
     bool AttachSpriteset(CPerson& person, const std::string& file);
     void ReleasePersonResources(CPerson& person);
     bool RunAsPerson(int index, ScriptHandle* script, std::string* error, bool* gone);
@@ -348,6 +358,12 @@ private:
     int FindObstructingPerson(int index, int x, int y) const;
     int FindObstructingTile(int index, int x, int y) const;
     bool IsObstructed(int index, int x, int y, int* person) const;
+    static PersonGrid::Rect GridRect(const CPerson& person);
+    // Places a person in the grid again after its position, layer or base
+    // changed; the whole grid after the list's indices moved.
+    void Regrid(int index);
+    void RebuildGrid();
+    void EnsureGrid() const;
 
     // Rendering (map_renderer.cpp holds the drawing itself).
     bool RenderPass();
@@ -402,6 +418,10 @@ private:
 
     // Persons and input.
     std::vector<std::unique_ptr<CPerson>> persons_;
+    // A cache of the persons' positions for the obstruction test.
+    mutable PersonGrid grid_;
+    mutable bool grid_dirty_ = false;
+    std::vector<char> leads_;
     uint64_t next_person_id_ = 1;
     std::vector<std::vector<uint64_t>> update_ids_;  // per update depth
     int update_depth_ = 0;

@@ -25,6 +25,17 @@ int CMapEngine::FindPerson(const std::string& name) const {
     return -1;
 }
 
+void CMapEngine::RebuildLeaders() {
+    leads_.assign(persons_.size(), 0);
+    for (const std::unique_ptr<CPerson>& person : persons_)
+        if (person->leader >= 0 && static_cast<size_t>(person->leader) < leads_.size())
+            leads_[static_cast<size_t>(person->leader)] = 1;
+}
+
+bool CMapEngine::MayLead(int index) const {
+    return static_cast<size_t>(index) >= leads_.size() || leads_[static_cast<size_t>(index)] != 0;
+}
+
 int CMapEngine::FindPersonById(uint64_t id) const {
     for (size_t i = 0; i < persons_.size(); ++i)
         if (persons_[i]->id == id) return static_cast<int>(i);
@@ -100,6 +111,7 @@ bool CMapEngine::CreatePerson(const std::string& name, const std::string& sprite
         person->layer = map_.start_layer;
     }
     persons_.push_back(std::move(person));
+    Regrid(GetNumPersons() - 1);
     bool gone = false;
     return RunDefaultOnCreate(GetNumPersons() - 1, &gone);
 }
@@ -138,6 +150,7 @@ bool CMapEngine::CreateMapPersons() {
         const uint64_t id = person->id;
         const std::string description = person->description;
         persons_.push_back(std::move(person));
+        Regrid(GetNumPersons() - 1);
 
         bool gone = false;
         if (!RunDefaultOnCreate(GetNumPersons() - 1, &gone)) return false;
@@ -202,6 +215,8 @@ bool CMapEngine::DestroyPersonAt(int index) {
     }
     ReleasePersonResources(GetPerson(j));
     persons_.erase(persons_.begin() + j);
+    RebuildGrid();
+    leads_.clear();  // every person may lead until the next update looks again
     if (!ok) return Fail("Could not execute OnDestroy script\nPerson:" + description + "\n" + error);
     return true;
 }
@@ -229,6 +244,8 @@ bool CMapEngine::DestroyMapPersons() {
 void CMapEngine::DestroyAllPersons() {
     for (const std::unique_ptr<CPerson>& person : persons_) ReleasePersonResources(*person);
     persons_.clear();
+    grid_.Clear();
+    grid_dirty_ = false;
     input_list_.clear();
     input_person_ = -1;
     input_attached_ = false;
@@ -245,6 +262,7 @@ void CMapEngine::MovePersonsToStart() {
         for (FollowEntry& entry : person->follow_history)
             entry = FollowEntry{person->x, person->y, person->layer, person->direction};
     }
+    RebuildGrid();
 }
 
 // Every person in list order, as the list stood when the update began.
@@ -259,8 +277,12 @@ bool CMapEngine::UpdatePersons() {
     bool talked = false;
     ++update_depth_;
     bool ok = true;
+    RebuildLeaders();
     for (size_t i = 0; ok && i < update_ids_[depth].size(); ++i) {
-        const int index = FindPersonById(update_ids_[depth][i]);
+        // Persons are only appended while nobody is destroyed: the person is
+        // where it was, unless the list changed before it.
+        const uint64_t id = update_ids_[depth][i];
+        const int index = i < persons_.size() && persons_[i]->id == id ? static_cast<int>(i) : FindPersonById(id);
         if (index < 0) continue;
         bool person_talked = false;
         ok = UpdatePerson(index, &person_talked);

@@ -48,6 +48,9 @@ bool CMapEngine::RunScript(ScriptHandle* handle, std::string* error) {
 }
 
 bool CMapEngine::RunScriptText(const std::string& text, std::string* error) {
+    error->clear();
+    // An empty text has nothing to run.
+    if (text.empty()) return true;
     ScriptHandle* handle = Compile(text, error);
     if (handle == nullptr) return false;
     const bool ok = RunScript(handle, error);

@@ -109,26 +109,55 @@ bool CMapEngine::IsObstructedBySegments(int index, int x, int y) const {
     return false;
 }
 
+// The rectangle the person test uses for another person q: built from q's
+// exact position, each corner truncated after the addition.
+PersonGrid::Rect CMapEngine::GridRect(const CPerson& q) {
+    const SpriteBase& qb = q.base;
+    const double qcx = (qb.x1 + qb.x2) / 2;
+    const double qcy = (qb.y1 + qb.y2) / 2;
+    const Box box = Ordered(Trunc(q.x - qcx + qb.x1), Trunc(q.y - qcy + qb.y1), Trunc(q.x - qcx + qb.x2),
+                            Trunc(q.y - qcy + qb.y2));
+    return PersonGrid::Rect{box.x1, box.y1, box.x2, box.y2};
+}
+
+void CMapEngine::Regrid(int index) {
+    if (grid_dirty_) return;  // placed with everyone when it is rebuilt
+    const CPerson& person = GetPerson(index);
+    grid_.Place(index, person.layer, GridRect(person));
+}
+
+// Destroying persons moves the indices after them: the grid is built again
+// when it is next asked, once however many persons went.
+void CMapEngine::RebuildGrid() { grid_dirty_ = true; }
+
+void CMapEngine::EnsureGrid() const {
+    if (!grid_dirty_) return;
+    grid_.Clear();
+    for (int i = 0; i < GetNumPersons(); ++i) grid_.Place(i, GetPerson(i).layer, GridRect(GetPerson(i)));
+    grid_dirty_ = false;
+}
+
+// The first other person in list order on the same layer whose base meets
+// p's at (x, y), unless either ignores the other. Only the persons the grid
+// finds near the rectangle are tested.
 int CMapEngine::FindObstructingPerson(int index, int x, int y) const {
     const CPerson& p = *persons_[static_cast<size_t>(index)];
     if (p.ignore_person_obstructions) return -1;
     const SpriteBase& b = p.base;
     const Box box = BaseAt(b, x, y, (b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2);
-    for (int i = 0; i < GetNumPersons(); ++i) {
-        if (i == index) continue;
+    EnsureGrid();
+    int first = -1;
+    grid_.ForEachNear(p.layer, PersonGrid::Rect{box.x1, box.y1, box.x2, box.y2}, [&](int i) {
+        if (i == index || i >= GetNumPersons() || (first >= 0 && i >= first)) return;
         const CPerson& q = *persons_[static_cast<size_t>(i)];
-        if (q.layer != p.layer || q.ignore_person_obstructions) continue;
-        const SpriteBase& qb = q.base;
-        const double qcx = (qb.x1 + qb.x2) / 2;
-        const double qcy = (qb.y1 + qb.y2) / 2;
-        const Box other = Ordered(Trunc(q.x - qcx + qb.x1), Trunc(q.y - qcy + qb.y1), Trunc(q.x - qcx + qb.x2),
-                                  Trunc(q.y - qcy + qb.y2));
-        if (other.x1 > box.x2 || other.x2 < box.x1 || other.y1 > box.y2 || other.y2 < box.y1) continue;
-        if (IsFollowerOf(i, index)) continue;
-        if (std::find(p.ignore_list.begin(), p.ignore_list.end(), q.name) != p.ignore_list.end()) continue;
-        return i;
-    }
-    return -1;
+        if (q.layer != p.layer || q.ignore_person_obstructions) return;
+        const PersonGrid::Rect other = GridRect(q);
+        if (other.x1 > box.x2 || other.x2 < box.x1 || other.y1 > box.y2 || other.y2 < box.y1) return;
+        if (IsFollowerOf(i, index)) return;
+        if (std::find(p.ignore_list.begin(), p.ignore_list.end(), q.name) != p.ignore_list.end()) return;
+        first = i;
+    });
+    return first;
 }
 
 int CMapEngine::FindObstructingTile(int index, int x, int y) const {

@@ -52,6 +52,7 @@ bool CMapEngine::SetPersonPosition(const std::string& name, const double* x, con
     if (person->leader >= 0) return true;
     if (x != nullptr) person->x = *x;
     if (y != nullptr) person->y = *y;
+    Regrid(FindPerson(name));
     return true;
 }
 
@@ -61,6 +62,7 @@ bool CMapEngine::SetPersonLayer(const std::string& name, int layer) {
     if (index < 0) return Fail("Person '" + name + "' doesn't exist");
     CPerson& person = GetPerson(index);
     if (person.leader < 0) person.layer = layer;
+    Regrid(index);
     return true;
 }
 
@@ -127,6 +129,7 @@ bool CMapEngine::SetPersonScaleFactor(const std::string& name, double scale_x, d
     person->scale_x = scale_x;
     person->scale_y = scale_y;
     ApplyScale(*person);
+    Regrid(FindPerson(name));
     return true;
 }
 
@@ -151,6 +154,7 @@ bool CMapEngine::SetPersonBase(const std::string& name, const SpriteBase& base) 
         person.spriteset->GetSpriteset().SetBase(base);
         person.spriteset->GetSpriteset().CopyBaseToUnscaled();
     }
+    Regrid(index);
     return true;
 }
 
@@ -184,6 +188,7 @@ bool CMapEngine::SetPersonSpriteset(const std::string& name, std::unique_ptr<CSp
     person.frame = person.frame < 0 || count <= 0 ? 0 : person.frame % count;
     sprites.SetBase(sprites.GetUnscaledBase());
     ApplyScale(person);
+    Regrid(index);
     return true;
 }
 
@@ -214,12 +219,14 @@ bool CMapEngine::FollowPerson(const std::string& name, const std::string& leader
     if (l == follower || IsFollowerOf(l, follower)) return Fail("Circular reference in following chain");
     const CPerson& lead = GetPerson(l);
     f.leader = l;
+    if (static_cast<size_t>(l) < leads_.size()) leads_[static_cast<size_t>(l)] = 1;
     f.follow_history.assign(static_cast<size_t>(distance), FollowEntry{lead.x, lead.y, lead.layer, lead.direction});
     f.x = lead.x;
     f.y = lead.y;
     f.layer = lead.layer;
     SetDirection(f, lead.direction);
     f.frame = 0;
+    Regrid(follower);
     return true;
 }
 

@@ -95,6 +95,8 @@ void CMapEngine::FollowStep(int follower, int depth) {
     f.follow_history.pop_front();
     f.follow_history.push_back(FollowEntry{leader.x, leader.y, leader.layer, leader.direction});
     AdvanceFrame(f);
+    Regrid(follower);
+    if (!MayLead(follower)) return;
     for (int i = 0; i < GetNumPersons(); ++i)
         if (GetPerson(i).leader == follower) FollowStep(i, depth + 1);
 }
@@ -105,9 +107,13 @@ bool CMapEngine::UpdatePerson(int index, bool* talked) {
     *talked = false;
     const uint64_t id = GetPerson(index).id;
     auto again = [&]() {
-        index = FindPersonById(id);
+        if (static_cast<size_t>(index) >= persons_.size() || persons_[static_cast<size_t>(index)]->id != id)
+            index = FindPersonById(id);
         return index >= 0;
     };
+    // A person whose position changed without the grid hearing of it is
+    // placed again before it moves.
+    Regrid(index);
     {
         CPerson& p = GetPerson(index);
         p.obstructing_person = -1;
@@ -185,6 +191,7 @@ bool CMapEngine::UpdatePerson(int index, bool* talked) {
             person.x = xb;
             person.y = yb;
         }
+        Regrid(index);
         if (index == input_person_ && obstructing >= 0) {
             blocked_by_person = true;
             ScriptHandle* touch = GetPerson(obstructing).scripts[SCRIPT_ON_ACTIVATE_TOUCH];
@@ -206,8 +213,10 @@ bool CMapEngine::UpdatePerson(int index, bool* talked) {
     if (p.x != x0 || p.y != y0 || animated) {
         AdvanceFrame(p);
         p.idle_count = 0;
-        for (int i = 0; i < GetNumPersons(); ++i)
-            if (GetPerson(i).leader == index) FollowStep(i, 0);
+        if (MayLead(index)) {
+            for (int i = 0; i < GetNumPersons(); ++i)
+                if (GetPerson(i).leader == index) FollowStep(i, 0);
+        }
     } else {
         IdleRule(p);
     }
