@@ -200,7 +200,11 @@ TEST_F(MapPersonsTest, InputAttachmentForPlayersZeroToThree) {
                     "AttachPlayerInput('c', 0); DestroyPerson('a'); expect(GetInputPerson(), 'c', 'indices move down');"
                     "DetachPlayerInput('c'); expect(IsInputAttached(), false);"
                     "AttachCamera('b'); expect(GetCameraPerson(), 'b'); expect(IsCameraAttached(), true);"
-                    "DestroyPerson('b'); expect(IsCameraAttached(), false)"),
+                    "DestroyPerson('b'); expect(IsCameraAttached(), false);"
+                    // Talk keys and buttons that no key or joystick has are never looked up.
+                    "AttachInput('c'); SetTalkActivationKey(100000); SetTalkActivationButton(-7); UpdateMapEngine();"
+                    "SetTalkActivationKey(-1); SetTalkActivationButton(1 << 30); UpdateMapEngine();"
+                    "expect(GetTalkActivationKey() + ' ' + GetTalkActivationButton(), '-1 ' + (1 << 30))"),
               "");
     const struct {
         std::string body;
