@@ -211,18 +211,16 @@ bool CMapEngine::RenderPass() {
         renderer_.DrawLayerWithPersons(View(), static_cast<int>(i));
         ScriptHandle* renderer = i < layer_renderers_.size() ? layer_renderers_[i] : nullptr;
         if (renderer == nullptr) continue;
-        const std::string what = "Could not execute layer renderer " + std::to_string(i) + "\n";
+        auto what = [i]() { return "Could not execute layer renderer " + std::to_string(i) + "\n"; };
         // RenderMap inside a layer renderer would run the same renderer
         // again, without end.
-        if (engine_->IsScriptRunning(renderer)) return Fail(what + "Layer renderer already running!");
-        std::string error;
-        if (!RunScript(renderer, &error)) return Fail(what + error);
+        if (engine_->IsScriptRunning(renderer)) return Fail(what() + "Layer renderer already running!");
+        if (!RunScript(renderer, &script_error_)) return Fail(what() + script_error_);
         if (generation != map_generation_ || !map_loaded_) return true;
     }
     MapRenderer::DrawColorMask(View(), mask_current_);
     if (render_script_ != nullptr && !engine_->IsScriptRunning(render_script_)) {
-        std::string error;
-        if (!RunScript(render_script_, &error)) return Fail("Could not execute render script\n" + error);
+        if (!RunScript(render_script_, &script_error_)) return Fail("Could not execute render script\n" + script_error_);
     }
     return true;
 }

@@ -14,7 +14,9 @@
 // (loading and closing maps), map_engine_update.cpp (world update, input),
 // map_engine_scripts.cpp (map scripts, triggers, zones, bindings, delays),
 // map_engine_layers.cpp (layers, tiles, camera), map_engine_music.cpp,
-// map_engine_persons.cpp and map_renderer.cpp (drawing).
+// map_engine_persons.cpp (the person list), person_step.cpp (the per-update
+// step), person_obstruction.cpp, person_operations.cpp (what scripts do to
+// persons) and map_renderer.cpp (drawing).
 #pragma once
 
 #include <array>
@@ -446,6 +448,10 @@ private:
     uint64_t next_delay_id_ = 0;
     std::map<int, Binding> key_bindings_;
     std::map<int, JoystickBindings> joystick_bindings_;
+    std::vector<int> bound_joysticks_;
+    // The error text of the last script the frame ran, kept so that a frame
+    // allocates nothing while its scripts succeed.
+    std::string script_error_;
     std::vector<Trigger> triggers_;
     std::vector<ZoneRuntime> zones_;
     int current_zone_ = -1;

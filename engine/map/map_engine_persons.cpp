@@ -1,6 +1,7 @@
 // CMapEngine: the person list. Creating persons (by scripts and from a map's
 // person entities), destroying them with every index fixed up, finding them
-// by name, running their scripts, and the per-update step of each.
+// by name or id, running scripts as a person, and the update of every person
+// (the step of one is person_step.cpp).
 //
 // Person scripts may create and destroy persons (themselves included) and
 // change the map: after every script the person is found again by its id.

@@ -44,8 +44,7 @@ bool CMapEngine::UpdateWorld(bool in_loop) {
         camera_layer_ = person.layer;
     }
     if (update_script_ != nullptr && !engine_->IsScriptRunning(update_script_)) {
-        std::string error;
-        if (!RunScript(update_script_, &error)) return Fail("Could not execute update script\n" + error);
+        if (!RunScript(update_script_, &script_error_)) return Fail("Could not execute update script\n" + script_error_);
     }
     return true;
 }
@@ -209,7 +208,10 @@ void CMapEngine::QueuePlayerMovement() {
 // their binding's scripts. Bindings may change in those scripts, so each is
 // looked up again for every button.
 bool CMapEngine::RunJoystickBindings() {
-    std::vector<int> joysticks;
+    // Only the input step serves bindings, and no script can start it again,
+    // so one list serves every frame.
+    std::vector<int>& joysticks = bound_joysticks_;
+    joysticks.clear();
     for (const auto& entry : joystick_bindings_) joysticks.push_back(entry.first);
     const int available = GetNumJoysticks();
     for (int joystick : joysticks) {
