@@ -87,10 +87,16 @@ TEST(PersonGridTest, FindsTheSameFirstPersonAsTheWholeList) {
             ASSERT_TRUE(engine.CreatePerson(name, "s.rss", false));
             const double x = Random(400) - 50 + Random(100) / 100.0, y = Random(400) - 50 + Random(100) / 100.0;
             ASSERT_TRUE(engine.SetPersonPosition(name, &x, &y));
-            if (Random(10) == 0) ASSERT_TRUE(engine.SetPersonLayer(name, 1));
+            if (Random(10) == 0) {
+                ASSERT_TRUE(engine.SetPersonLayer(name, 1));
+            }
             // Some are scaled, one far beyond a grid cell.
-            if (Random(10) == 0) ASSERT_TRUE(engine.SetPersonScaleFactor(name, 0.5 + Random(40) / 10.0, 1));
-            if (i == 7) ASSERT_TRUE(engine.SetPersonScaleFactor(name, 60, 60));
+            if (Random(10) == 0) {
+                ASSERT_TRUE(engine.SetPersonScaleFactor(name, 0.5 + Random(40) / 10.0, 1));
+            }
+            if (i == 7) {
+                ASSERT_TRUE(engine.SetPersonScaleFactor(name, 60, 60));
+            }
             if (Random(15) == 0) engine.GetPerson(i).ignore_person_obstructions = true;
             if (Random(15) == 0) engine.GetPerson(i).ignore_list.push_back("p" + std::to_string(Random(i + 1)));
             if (i > 0 && Random(12) == 0) engine.FollowPerson(name, "p" + std::to_string(Random(i)), 2);
