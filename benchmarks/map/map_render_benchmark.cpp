@@ -2,7 +2,9 @@
 // three-layer map of 16-pixel tiles with 100 sprites on screen, drawn by
 // MapRenderer and, in the same run, by blitting the same tiles and sprite
 // frames directly. Maps of 10 x 10 and 4096 x 4096 tiles (both repeating, so
-// both fill the screen alike) show that the cost does not grow with the map.
+// both fill the screen) show that the cost does not grow with the map; so do
+// 32 x 32 and 4096 x 4096 maps that do not repeat. (On the repeating 10 x 10
+// map each sprite shows at every repetition of its layer, about six times.)
 // Each frame ends with a one-pixel grab, so the GL work is finished inside
 // the timing. The "allocations" counter is the number of heap allocations
 // per rendered frame.
@@ -213,7 +215,7 @@ void NoTransformBlit(DriverImage, const int*, const int*, int) {}
 
 void BM_MapRendererWithoutDrawing(benchmark::State& state) {
     if (!OpenVideo(state)) return;
-    Scene scene(static_cast<int>(state.range(0)), true);
+    Scene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
     MapRenderer renderer;
     const MapView view = scene.View();
     const VideoDriverTable saved = g_video;
@@ -236,6 +238,14 @@ BENCHMARK(BM_MapRenderer)
     ->Args({4096, 0})
     ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_MapRendererWithoutDrawing)->ArgNames({"size"})->Arg(10)->Arg(4096)->Unit(benchmark::kMicrosecond);
+// A repeating map shows each person at every repetition of its layer on the
+// screen: about six times on the 10 x 10 map, once on the others.
+BENCHMARK(BM_MapRendererWithoutDrawing)
+    ->ArgNames({"size", "repeat"})
+    ->Args({10, 1})
+    ->Args({4096, 1})
+    ->Args({32, 0})
+    ->Args({4096, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
