@@ -285,6 +285,9 @@ struct ScriptFunction {
     const char* name;      // PascalCase, as scripts call it
     unsigned min_args;
     ScriptWork work;
+    // The function's length as scripts see it, where it differs from
+    // min_args (a few map engine functions declare another count).
+    int declared_arity = -1;
 };
 
 struct ScriptMethod {
