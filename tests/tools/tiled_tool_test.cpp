@@ -278,3 +278,31 @@ TEST_F(TiledToolTest, RefusesWhatAMapCannotHoldByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tiled's files hold UTF-8 text; maps of ours hold 8-bit text. A map with a
+// Latin-1 script is refused by name on export, leaving no file behind, and
+// an XML map that is not UTF-8 is refused on import as the JSON reader does.
+TEST_F(TiledToolTest, TextThatIsNotUtf8IsRefusedWithoutWritingFiles) {
+    ASSERT_EQ(RunTool({"import", (folder / "town.tmj").string()}).exit_code, 0);
+    CMap map;
+    ASSERT_TRUE(map.Load(GetHostFileSystem(), (folder / "town.rmp").c_str()));
+    map.entry_script = "Say(\"Gr\xfc\xdf Gott\");";
+    ASSERT_TRUE(map.Save(GetHostFileSystem(), (folder / "latin.rmp").c_str()));
+    ProcessResult exported = RunTool({"export", (folder / "latin.rmp").string()});
+    EXPECT_EQ(exported.exit_code, 1);
+    EXPECT_NE(exported.err.find("text that is not UTF-8, which Tiled cannot read: 'Say(\"Gr?? Gott\");'"), std::string::npos)
+        << exported.err;
+    for (const char* name : {"latin.tmj", "latin.tsj", "latin.png"}) EXPECT_FALSE(fs::exists(folder / name)) << name;
+
+    std::string xml = XmlMap();
+    xml.replace(xml.find("Enter();"), 8, "Gr\xfc\xdf();");
+    Write(folder / "latin_xml.tmx", xml);
+    ProcessResult imported = RunTool({"import", (folder / "latin_xml.tmx").string()});
+    EXPECT_EQ(imported.exit_code, 1);
+    EXPECT_NE(imported.err.find("latin_xml.tmx' is not UTF-8 text"), std::string::npos) << imported.err;
+    EXPECT_FALSE(fs::exists(folder / "latin_xml.rmp"));
+}
+
+}  // namespace

@@ -168,6 +168,12 @@ json Layers(const tinyxml2::XMLElement& parent) {
 }
 
 bool LoadXml(const std::string& path, const std::string& bytes, json* document, std::string* error) {
+    // The JSON reader refuses what is not UTF-8; so does this one, so that
+    // both forms give maps whose text can be exported again.
+    if (!IsUtf8(bytes)) {
+        *error = "'" + path + "' is not UTF-8 text";
+        return false;
+    }
     tinyxml2::XMLDocument xml;
     if (xml.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) {
         *error = "'" + path + "' is not valid XML: " + (xml.ErrorStr() ? xml.ErrorStr() : "");
@@ -274,6 +280,32 @@ bool Inflate(const std::string& packed, int window_bits, size_t size, std::strin
 }
 
 }  // namespace
+
+bool IsUtf8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char lead = *p++;
+        if (lead < 0x80) continue;
+        int more;
+        uint32_t code;
+        if (lead >= 0xc2 && lead <= 0xdf) more = 1, code = lead & 0x1f;
+        else if (lead >= 0xe0 && lead <= 0xef) more = 2, code = lead & 0x0f;
+        else if (lead >= 0xf0 && lead <= 0xf4) more = 3, code = lead & 0x07;
+        else return false;
+        if (end - p < more) return false;
+        for (int i = 0; i < more; ++i) {
+            if ((p[i] & 0xc0) != 0x80) return false;
+            code = (code << 6) | (p[i] & 0x3f);
+        }
+        p += more;
+        // Overlong forms, surrogates and code points past U+10FFFF.
+        if ((more == 2 && code < 0x800) || (more == 3 && code < 0x10000) || (code >= 0xd800 && code <= 0xdfff) ||
+            code > 0x10ffff)
+            return false;
+    }
+    return true;
+}
 
 bool LoadTiledDocument(const std::string& path, json* document, std::string* error) {
     std::string bytes;
