@@ -130,6 +130,19 @@ TEST_F(DecoderTest, AHeaderClaimingGigabytesGetsOnlyTheBytesThatAreThere) {
     EXPECT_TRUE(effect);
 }
 
+TEST_F(DecoderTest, AFileThatDoesNotTellItsLengthHasLengthZero) {
+    std::string ogg = Encode(Tone(4000), 1, 44100, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    if (ogg.empty()) GTEST_SKIP() << "libsndfile cannot write Ogg Vorbis here";
+    // A damaged checksum on the last page hides the stream's final position.
+    const size_t last_page = ogg.rfind("OggS");
+    ASSERT_NE(last_page, std::string::npos);
+    ogg[last_page + 22] = static_cast<char>(~ogg[last_page + 22]);
+    AudioRef<IAudioFile> file = MemoryFile(ogg);
+    AudioRef<CSound> sound(OpenSound(file.get(), true));
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->GetLength(), 0);
+}
+
 TEST_F(DecoderTest, AMidiFilePlaysThroughTheSoundfont) {
     if (!HasMidiSynthesizer()) GTEST_SKIP() << "no General MIDI soundfont installed";
     char pattern[] = "/tmp/talvek-midi-XXXXXX";

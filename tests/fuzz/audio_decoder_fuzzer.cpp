@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int channels = source->Channels();
     FUZZ_CHECK(channels == 1 || channels == 2);
     FUZZ_CHECK(source->Rate() > 0);
-    FUZZ_CHECK(source->Length() >= 0);
+    // 0 when unknown; no decoder claims more frames than fit the position
+    // arithmetic.
+    FUZZ_CHECK(source->Length() >= 0 && source->Length() < (int64_t{1} << 53));
 
     // A few seconds at most: a header may claim hours.
     constexpr int64_t kMostFrames = 4 * 44100;
