@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -303,6 +304,48 @@ TEST_F(TiledToolTest, TextThatIsNotUtf8IsRefusedWithoutWritingFiles) {
     EXPECT_EQ(imported.exit_code, 1);
     EXPECT_NE(imported.err.find("latin_xml.tmx' is not UTF-8 text"), std::string::npos) << imported.err;
     EXPECT_FALSE(fs::exists(folder / "latin_xml.rmp"));
+}
+
+}  // namespace
+
+namespace {
+
+// A tileset's margin, spacing, columns and tile count must describe tiles
+// that lie inside its image; anything else is refused before a pixel is
+// read (a negative spacing of the tile width divided by zero, a negative
+// margin or too many columns read outside the image).
+TEST_F(TiledToolTest, TilesetsThatReachOutsideTheirImageAreRefused) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"\"spacing\": 1", "\"spacing\": -8", "has a negative margin or spacing"},
+        {"\"margin\": 1", "\"margin\": -100", "has a negative margin or spacing"},
+        {"\"columns\": 2", "\"columns\": 3", "claims more tiles than its image holds"},
+        {"\"columns\": 2", "\"columns\": 999999999", "claims more tiles than its image holds"},
+        {"\"tilecount\": 4", "\"tilecount\": 5", "claims more tiles than its image holds"},
+        {"\"margin\": 1", "\"margin\": 999999999", "claims more tiles than its image holds"},
+    };
+    std::string map = kMap;
+    map.replace(map.find("village.tsj"), 11, "bad.tsj");
+    Write(folder / "bad.tmj", map);
+    for (const Case& test : cases) {
+        std::string tileset = kTileset;
+        tileset.replace(tileset.find(test.from), std::strlen(test.from), test.to);
+        Write(folder / "bad.tsj", tileset);
+        ProcessResult result = RunTool({"import", (folder / "bad.tmj").string()});
+        EXPECT_EQ(result.exit_code, 1) << test.to;
+        EXPECT_NE(result.err.find(std::string("bad.tsj' 'village' ") + test.message), std::string::npos)
+            << test.to << ": " << result.err;
+    }
+    // Without columns and tile count they follow from the image.
+    std::string plain = kTileset;
+    const std::string counts = "\"tilecount\": 4, \"columns\": 2, ";
+    plain.erase(plain.find(counts), counts.size());
+    Write(folder / "bad.tsj", plain);
+    ProcessResult plain_result = RunTool({"import", (folder / "bad.tmj").string()});
+    EXPECT_EQ(plain_result.exit_code, 0) << plain_result.err;
 }
 
 }  // namespace
