@@ -2,6 +2,7 @@
 // imported and loaded by the engine's map reader; exported and imported again
 // it gives the same bytes; features a map cannot hold are refused by name.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -346,6 +347,37 @@ TEST_F(TiledToolTest, TilesetsThatReachOutsideTheirImageAreRefused) {
     Write(folder / "bad.tsj", plain);
     ProcessResult plain_result = RunTool({"import", (folder / "bad.tmj").string()});
     EXPECT_EQ(plain_result.exit_code, 0) << plain_result.err;
+}
+
+}  // namespace
+
+namespace {
+
+// Files a map names may be anything: a pipe that nobody writes or a device
+// that never ends is refused, not waited on or read without end, and brackets
+// nested a hundred thousand deep are refused rather than overflowing the stack.
+TEST_F(TiledToolTest, TilesetFilesThatCouldNeverBeReadWholeAreRefused) {
+    ASSERT_EQ(mkfifo((folder / "pipe.tsj").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "zero.tsj");
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    Write(folder / "deep.tsj", std::string(kTileset).insert(1, "\"deep\": " + deep + ", "));
+    struct Case {
+        const char* source;
+        const char* message;
+    } cases[] = {
+        {"pipe.tsj", "pipe.tsj': not a plain file"},
+        {"zero.tsj", "zero.tsj': not a plain file"},
+        {"/dev/zero", "'/dev/zero': expected a Tiled file"},
+        {"deep.tsj", "deep.tsj' nests arrays and objects more than 64 deep"},
+    };
+    for (const Case& test : cases) {
+        std::string map = kMap;
+        map.replace(map.find("village.tsj"), 11, test.source);
+        Write(folder / "odd.tmj", map);
+        ProcessResult result = RunTool({"import", (folder / "odd.tmj").string()});
+        EXPECT_EQ(result.exit_code, 1) << test.source;
+        EXPECT_NE(result.err.find(test.message), std::string::npos) << test.source << ": " << result.err;
+    }
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-// The whole file; false with the reason in *error.
+// The whole file; false with the reason in *error, also when it is no plain
+// file (a device or a pipe, which could go on without end).
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
 // Replaces path with bytes all at once; false with the reason in *error.
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error);

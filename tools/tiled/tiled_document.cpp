@@ -13,6 +13,8 @@ using nlohmann::json;
 
 namespace {
 
+constexpr int kMaxJsonDepth = 64;
+
 bool EndsWith(const std::string& text, const char* suffix) {
     size_t length = std::strlen(suffix);
     return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
@@ -203,13 +205,29 @@ bool LoadXml(const std::string& path, const std::string& bytes, json* document, 
 // Parses Tiled JSON keeping the tile ids of each top-level layer as 4 bytes a
 // cell (a binary value in place of the array) instead of a JSON value each:
 // a four-layer 1024x1024 map then needs some 16 MB for its cells, not 64.
-json ParseCompactly(const std::string& bytes) {
+//
+// Arrays and objects deeper than kMaxJsonDepth are left out and *too_deep
+// set: the documents are copied and walked recursively later, and a file of
+// a few hundred kilobytes of brackets would overflow the stack. Tiled's own
+// files nest some ten levels.
+json ParseCompactly(const std::string& bytes, bool* too_deep) {
     std::vector<std::string> keys;
     bool in_cells = false;
     bool cells_whole = true;
     std::vector<uint8_t> cells;
     auto capture = [&](int depth, json::parse_event_t event, json& parsed) {
         const size_t at = static_cast<size_t>(depth);
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                if (depth >= kMaxJsonDepth) {
+                    *too_deep = true;
+                    return false;
+                }
+                break;
+            default:
+                break;
+        }
         switch (event) {
             case json::parse_event_t::key:
                 if (keys.size() <= at) keys.resize(at + 1);
@@ -308,14 +326,20 @@ bool IsUtf8(const std::string& text) {
 }
 
 bool LoadTiledDocument(const std::string& path, json* document, std::string* error) {
-    std::string bytes;
-    if (!ReadWholeFile(path, &bytes, error)) return false;
-    if (EndsWith(path, ".tmx") || EndsWith(path, ".tsx")) return LoadXml(path, bytes, document, error);
-    if (!(EndsWith(path, ".tmj") || EndsWith(path, ".tsj") || EndsWith(path, ".json"))) {
+    const bool xml = EndsWith(path, ".tmx") || EndsWith(path, ".tsx");
+    if (!xml && !(EndsWith(path, ".tmj") || EndsWith(path, ".tsj") || EndsWith(path, ".json"))) {
         *error = "'" + path + "': expected a Tiled file (.tmj, .tsj, .json, .tmx or .tsx)";
         return false;
     }
-    *document = ParseCompactly(bytes);
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes, error)) return false;
+    if (xml) return LoadXml(path, bytes, document, error);
+    bool too_deep = false;
+    *document = ParseCompactly(bytes, &too_deep);
+    if (too_deep) {
+        *error = "'" + path + "' nests arrays and objects more than " + std::to_string(kMaxJsonDepth) + " deep";
+        return false;
+    }
     if (document->is_discarded() || !document->is_object()) {
         *error = "'" + path + "' is not valid JSON";
         return false;
