@@ -124,9 +124,13 @@ TEST_F(SoundScriptTest, SoundsReportTheirSettingsWithinTheirRanges) {
                   "var e = LoadSoundEffect('tone.wav');"
                   "Report(e.getVolume() + ' ' + e.getPan() + ' ' + e.getPitch());"
                   "e.setVolume(999); e.setPan(255); e.setPitch(0.5);"
-                  "Report(e.getVolume() + ' ' + e.getPan() + ' ' + e.getPitch());"),
+                  "Report(e.getVolume() + ' ' + e.getPan() + ' ' + e.getPitch());"
+                  // Pans at the ends of the integer range come back at those ends.
+                  "s.setPan(2147483647); e.setPan(-2147483648);"
+                  "Report((s.getPan() > 2147483000) + ' ' + (e.getPan() < -2147483000));"),
               "");
-    EXPECT_EQ(Reported(), "255 0 1 false false true 4410 0\n255 0 128\n-255 100\n1.5 true\n255 0 1\n255 255 0.5\n");
+    EXPECT_EQ(Reported(),
+              "255 0 1 false false true 4410 0\n255 0 128\n-255 100\n1.5 true\n255 0 1\n255 255 0.5\ntrue true\n");
 }
 
 TEST_F(SoundScriptTest, SoundsPlayPauseAndStop) {
@@ -207,3 +211,4 @@ TEST_F(SoundScriptTest, SynthesizerObjects) {
 
 }  // namespace
 }  // namespace audio_test
+
