@@ -209,6 +209,24 @@ TEST_F(SoundScriptTest, SynthesizerObjects) {
     EXPECT_EQ(wav.size(), 44u + 12501u);
 }
 
+// saveWav writes only inside the game: through a link that leads out of
+// the sounds folder nothing is written, and a backslash separates folders as
+// it does for every other name a script gives.
+TEST_F(SoundScriptTest, SavedWavesStayInsideTheGame) {
+    const std::string outside = folder_.path() + "-outside";
+    std::filesystem::create_directories(outside);
+    folder_.Write("sounds/deep/.keep", "");
+    std::filesystem::create_symlink(outside, folder_.path() + "/sounds/out");
+    EXPECT_EQ(Run("var s = CreateSfxr();"
+                  "Report(s.saveWav('out/escape.wav') + ' ' + s.saveWav('deep\\\\a.wav') + ' ' + s.saveWav('DEEP/b.wav'));"),
+              "");
+    EXPECT_EQ(Reported(), "false true true\n");
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    EXPECT_EQ(folder_.Read("sounds/deep/a.wav").substr(0, 4), "RIFF");
+    EXPECT_EQ(folder_.Read("sounds/deep/b.wav").substr(0, 4), "RIFF");
+    std::filesystem::remove_all(outside);
+}
+
 }  // namespace
 }  // namespace audio_test
 
