@@ -1,6 +1,7 @@
 // talvek-package: a game folder packed, run by the engine from the package,
 // listed and unpacked again; hostile archives are refused when unpacked.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -145,6 +146,27 @@ TEST(PackageToolTest, RefusesWhatItCannotDoWithAMessage) {
     EXPECT_FALSE(fs::exists(root / "out.gpk"));
     EXPECT_EQ(RunTool({"--help"}).exit_code, 0);
     EXPECT_EQ(RunTool({}).exit_code, 2);
+}
+
+// Under a file size limit (ulimit -f) smaller than the archive the tool
+// says it cannot write it, instead of being ended by SIGXFSZ.
+TEST(PackageToolTest, AnArchivePastTheFileSizeLimitIsReportedNotFatal) {
+    EngineDirectory scratch;
+    fs::path game = fs::path(scratch.path()) / "game";
+    std::string noise(3 << 20, '\0');
+    uint32_t seed = 1;
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 24);
+    Write(game / "game.gdf", "name=x\n");
+    Write(game / "other/noise.bin", noise);
+    struct rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct rlimit limit = {1 << 20, previous.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    ProcessResult result = RunTool({game.string(), scratch.PathOf("game.gpk")});
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("cannot write '" + scratch.PathOf("game.gpk") + "'"), std::string::npos) << result.err;
+    EXPECT_FALSE(scratch.Exists("game.gpk"));
 }
 
 }  // namespace
