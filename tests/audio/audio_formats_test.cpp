@@ -149,6 +149,17 @@ TEST_F(DecoderTest, AMidiFilePlaysThroughTheSoundfont) {
     const std::string folder = mkdtemp(pattern);
     WriteFile(folder + "/tune.mid", TinyMidi());
     WriteFile(folder + "/broken.mid", "MThd but nothing else");
+    // A RIFF RMID file holds the MIDI file in its data chunk; one whose data
+    // is another RMID file (and so on, 20 bytes a level) is no MIDI file.
+    auto le32 = [](size_t n) { return std::string{char(n), char(n >> 8), char(n >> 16), char(n >> 24)}; };
+    auto rmid_head = [&](size_t data) { return "RIFF" + le32(12 + data) + "RMIDdata" + le32(data); };
+    WriteFile(folder + "/tune.rmi", rmid_head(TinyMidi().size()) + TinyMidi());
+    constexpr size_t kLevels = 2000;
+    std::string nested;
+    for (size_t level = 0; level < kLevels; ++level) nested += rmid_head(TinyMidi().size() + 20 * (kLevels - 1 - level));
+    WriteFile(folder + "/nested.rmi", nested + TinyMidi());
+    EXPECT_TRUE(AudioRef<CMidiStream>(OpenMidi(folder + "/tune.rmi")));
+    EXPECT_EQ(OpenMidi(folder + "/nested.rmi"), nullptr);
 
     AudioRef<CMidiStream> midi(OpenMidi(folder + "/tune.mid"));
     ASSERT_TRUE(midi);
