@@ -234,8 +234,8 @@ void TransformBlitImageMask(DriverImage handle, const int x[4], const int y[4], 
 
 void DirectBlit(int x, int y, int width, int height, const PixelRGBA* pixels) {
     if (Culled(x, y, width, height)) return;
-    const int cx[4] = {x, x + width, x + width, x};
-    const int cy[4] = {y, y, y + height, y + height};
+    int cx[4], cy[4];
+    BlitCorners(x, y, width, height, cx, cy);
     DrawDirect(cx, cy, width, height, pixels);
 }
 
