@@ -56,15 +56,17 @@ bool CutToVisible(int64_t x, int64_t y, int64_t width, int64_t height, ScreenQua
            cut(y, height, box.top, box.bottom, &quad->top, &quad->bottom);
 }
 
-// A window pixel is drawn when its centre lies inside the quad; magnified,
-// a screen pixel holds s × s window pixels.
+// A window pixel is drawn when its centre lies inside the quad. Magnified, a
+// screen pixel holds 2 × 2 window pixels, but the 0.375 shift moves filled
+// shapes one window pixel right and down: a quad that covers the rectangle's
+// screen pixels leaves out the window column and row at its left and top edges,
+// which only points and lines reach. A rectangle covering the clipping
+// rectangle is meant to cover those as well, so it counts as covering them.
 bool CoversScissorBox(const ScreenQuad& quad) {
     PixelBox box = {INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX};
     if (g_state.filter == GL_LINEAR || !ClipBox(&box)) return false;
-    const double s = g_state.scale;
-    const double half = 0.5 / s;  // half a window pixel in screen units
-    return quad.left <= box.left + half && quad.top <= box.top + half && quad.right >= box.right + 1 - half &&
-           quad.bottom >= box.bottom + 1 - half;
+    return quad.left <= box.left + 0.5 && quad.top <= box.top + 0.5 && quad.right >= box.right + 0.5 &&
+           quad.bottom >= box.bottom + 0.5;
 }
 
 void ClearTo(PixelRGBA color) {

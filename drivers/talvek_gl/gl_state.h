@@ -145,8 +145,8 @@ struct ScreenQuad {
 // viewport, where the rasteriser is fastest. False when nothing is left.
 bool CutToVisible(int64_t x, int64_t y, int64_t width, int64_t height, ScreenQuad* quad);
 
-// Whether the quad (from CutToVisible) covers every window pixel of the
-// scissor box.
+// Whether the quad (from CutToVisible) covers every screen pixel of the
+// scissor box, so that a clear can stand for it.
 bool CoversScissorBox(const ScreenQuad& quad);
 
 // Sends the quad's corners (in the order of TransformBlitImage) as vertices.

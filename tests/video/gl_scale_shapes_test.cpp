@@ -39,11 +39,11 @@ TEST_P(ScaleShapeTest, DrawsWhatTheFullWalkDraws) {
     EXPECT_TRUE(Window() == expected);
 }
 
-// Rectangles and blits are drawn cut to the clipping rectangle, and an opaque
-// rectangle that covers it is a clear. Every window pixel stays as the whole
-// quad drew it: a filled screen pixel x covers window pixels 2x + 1 and
-// 2x + 2, so the window pixel at a clipping edge belongs to the screen pixel
-// before it.
+// Rectangles and blits are drawn cut to the clipping rectangle; every window
+// pixel stays as the whole quad drew it: a filled screen pixel x covers window
+// pixels 2x + 1 and 2x + 2. An opaque rectangle that covers the clipping
+// rectangle is a clear of the whole scissor box, the window column and row at
+// its left and top edges included (which points and lines reach).
 using FillTest = ScaleShapeTest;
 
 PixelRGBA WindowPixel(const std::vector<uint32_t>& window, int wx, int wy) {
@@ -61,7 +61,9 @@ TEST_F(FillTest, CutRectanglesKeepTheirWindowPixels) {
     d.SetClippingRectangle(20, 10, 10, 8);
     d.DrawRectangle(0, 0, 320, 240, kBlue);  // covers the clipping rectangle and the window pixel before it
     d.SetClippingRectangle(40, 10, 10, 8);
-    d.DrawRectangle(40, 10, 10, 8, kWhite);  // exactly the clipping rectangle
+    d.DrawRectangle(40, 10, 10, 8, kWhite);  // exactly the clipping rectangle: a clear
+    d.SetClippingRectangle(60, 10, 10, 8);
+    d.DrawRectangle(60, 10, 9, 8, kRed);  // one column short: a quad
     const std::vector<uint32_t> window = Window();
     for (int wy = 0; wy < 480; ++wy) {
         for (int wx = 0; wx < 640; ++wx) {
@@ -71,7 +73,8 @@ TEST_F(FillTest, CutRectanglesKeepTheirWindowPixels) {
             if (sx >= -1 && sx < 2 && sy >= -1 && sy < 2) expected = image[(sy + 1) * 3 + (sx + 1)];
             if (sx >= 315 && sy >= 235) expected = kGreen;
             if (wx >= 40 && wx < 60 && wy >= 20 && wy < 36) expected = kBlue;
-            if (wx >= 81 && wx < 100 && wy >= 21 && wy < 36) expected = kWhite;
+            if (wx >= 80 && wx < 100 && wy >= 20 && wy < 36) expected = kWhite;
+            if (wx >= 121 && wx < 139 && wy >= 21 && wy < 36) expected = kRed;
             ASSERT_EQ(Pack(WindowPixel(window, wx, wy)), Pack(expected)) << "window " << wx << "," << wy;
         }
     }
@@ -95,7 +98,7 @@ TEST_F(FillTest, ClippingAtTheEndsOfIntStaysUsable) {
     const std::vector<uint32_t> window = Window();
     EXPECT_EQ(Pack(WindowPixel(window, 1, 199)), Pack(kBlack));
     EXPECT_EQ(Pack(WindowPixel(window, 1, 200)), Pack(kWhite));
-    EXPECT_EQ(Pack(WindowPixel(window, 0, 200)), Pack(kBlack));  // a filled quad at x = 0 starts a window pixel in
+    EXPECT_EQ(Pack(WindowPixel(window, 0, 200)), Pack(kWhite));  // a clear
     EXPECT_EQ(Pack(WindowPixel(window, 639, 479)), Pack(kWhite));
 }
 
