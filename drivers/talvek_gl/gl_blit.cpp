@@ -191,3 +191,45 @@ void DirectBlit(int x, int y, int width, int height, const PixelRGBA* pixels) {
 void DirectTransformBlit(const int x[4], const int y[4], int width, int height, const PixelRGBA* pixels) {
     DrawDirect(width, height, pixels, Onto(x, y));
 }
+
+// Each region is an unscaled blit cut to the visible box, its texture
+// coordinates those of the region's pixels, all in one run of quads. Filtered
+// or reduced textures do not sample one to one; the caller then draws the
+// regions from images of their own.
+bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count, PixelRGBA mask) {
+    auto* image = static_cast<TextureImage*>(handle);
+    if (g_state.filter != GL_NEAREST || !image || !EnsureTexture(image) || image->reduced) return false;
+    if (!regions || count <= 0 || image->alpha_class == ALPHA_TRANSPARENT) return true;
+    PrepareBlit(0);
+    glBindTexture(GL_TEXTURE_2D, image->texture);
+    SetColor(mask);
+    glBegin(GL_QUADS);
+    const double u_per_pixel = static_cast<double>(image->tex_u) / image->width;
+    const double v_per_pixel = static_cast<double>(image->tex_v) / image->height;
+    for (int i = 0; i < count; ++i) {
+        const ImageRegion& r = regions[i];
+        if (r.source_x < 0 || r.source_y < 0 || r.width <= 0 || r.height <= 0 ||
+            int64_t{r.source_x} + r.width > image->width || int64_t{r.source_y} + r.height > image->height) {
+            continue;
+        }
+        ScreenQuad quad;
+        if (!CutToVisible(r.x, r.y, r.width, r.height, &quad)) continue;
+        // The image coordinate of a screen edge e is source + (e − x − 0.375).
+        const double left = r.x + 0.375 - r.source_x;
+        const double top = r.y + 0.375 - r.source_y;
+        const float u0 = static_cast<float>((quad.left - left) * u_per_pixel);
+        const float u1 = static_cast<float>((quad.right - left) * u_per_pixel);
+        const float v0 = static_cast<float>((quad.top - top) * v_per_pixel);
+        const float v1 = static_cast<float>((quad.bottom - top) * v_per_pixel);
+        glTexCoord2f(u0, v0);
+        QuadVertex(quad.left, quad.top);
+        glTexCoord2f(u1, v0);
+        QuadVertex(quad.right, quad.top);
+        glTexCoord2f(u1, v1);
+        QuadVertex(quad.right, quad.bottom);
+        glTexCoord2f(u0, v1);
+        QuadVertex(quad.left, quad.bottom);
+    }
+    glEnd();
+    return true;
+}

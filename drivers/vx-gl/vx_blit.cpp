@@ -243,3 +243,32 @@ void DirectBlit(int x, int y, int width, int height, const PixelRGBA* pixels) {
 void DirectTransformBlit(const int x[4], const int y[4], int width, int height, const PixelRGBA* pixels) {
     DrawDirect(x, y, width, height, pixels);
 }
+
+// Each region is the fan an unscaled masked blit of it would be, with the
+// texture coordinates of the region's texels; they join one batch. Linear
+// filtering would blend a region's edge with its neighbours: then the caller
+// draws the regions from images of their own.
+bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count, PixelRGBA mask) {
+    auto* image = static_cast<VxImage*>(handle);
+    if (g_state.config.linear_filter || !image || !g_state.context) return false;
+    if (!regions || count <= 0) return true;
+    const float tw = static_cast<float>(image->texture_width);
+    const float th = static_cast<float>(image->texture_height);
+    for (int i = 0; i < count; ++i) {
+        const ImageRegion& r = regions[i];
+        if (r.source_x < 0 || r.source_y < 0 || r.width <= 0 || r.height <= 0 ||
+            int64_t{r.source_x} + r.width > image->width || int64_t{r.source_y} + r.height > image->height ||
+            Culled(r.x, r.y, r.width, r.height)) {
+            continue;
+        }
+        int x[4], y[4];
+        BlitCorners(r.x, r.y, r.width, r.height, x, y);
+        const float left = static_cast<float>(image->first_column + r.source_x) / tw;
+        const float right = left + static_cast<float>(r.width) / tw;
+        const float top = static_cast<float>(r.source_y) / th;
+        const float bottom = top + static_cast<float>(r.height) / th;
+        const float coords[8] = {left, top, right, top, right, bottom, left, bottom};
+        DrawTexturedFan(image->texture, coords, x, y, MODE_BLEND, &mask);
+    }
+    return true;
+}

@@ -91,6 +91,7 @@ struct LineCount {
 void CFont::DrawText(int x, int y, const std::string& text, PixelRGBA mask, CSurface* target) const {
     const VideoDriverTable& driver = GetVideoDriver();
     if (target == nullptr && (images_.empty() || !driver.BlitImageMask)) return;
+    if (target == nullptr && DrawTextFromAtlas(x, y, text, mask)) return;
     for (unsigned char c : text) {
         if (!IsCharacter(c)) continue;
         if (target == nullptr) {
