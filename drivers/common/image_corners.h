@@ -2,13 +2,23 @@
 // TransformBlitImage: top-left, top-right, bottom-right, bottom-left.
 #pragma once
 
+#include <cstdint>
+
+// v limited to the range of int: a far edge past it lies far off any screen
+// either way, and wrapping around would bring it back onto the screen.
+inline int SaturateToInt(int64_t v) {
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int>(v);
+}
+
 inline void BlitCorners(int x, int y, int width, int height, int cx[4], int cy[4]) {
+    const int right = SaturateToInt(int64_t{x} + width);
+    const int bottom = SaturateToInt(int64_t{y} + height);
     cx[0] = x;
-    cx[1] = x + width;
-    cx[2] = x + width;
+    cx[1] = right;
+    cx[2] = right;
     cx[3] = x;
     cy[0] = y;
     cy[1] = y;
-    cy[2] = y + height;
-    cy[3] = y + height;
+    cy[2] = bottom;
+    cy[3] = bottom;
 }

@@ -35,6 +35,18 @@ struct DriverInfo {
     const char* description;
 };
 
+// A part of an image and where BlitImageRegions puts it: the width × height
+// pixels whose top-left pixel is (source_x, source_y), unscaled, with their
+// top-left corner at (x, y) on the screen.
+struct ImageRegion {
+    int32_t source_x;
+    int32_t source_y;
+    int32_t width;
+    int32_t height;
+    int32_t x;
+    int32_t y;
+};
+
 // Line-series types of DrawLineSeries.
 enum { LINE_MULTIPLE = 0, LINE_STRIP = 1, LINE_LOOP = 2 };
 
@@ -96,6 +108,17 @@ void DrawFilledEllipse(int x, int y, int radius_x, int radius_y, PixelRGBA color
 void DrawOutlinedCircle(int x, int y, int radius, PixelRGBA color, int antialias);
 void DrawFilledCircle(int x, int y, int radius, PixelRGBA color, int antialias);
 void DrawGradientCircle(int x, int y, int radius, const PixelRGBA colors[2], int antialias);
+
+// Optional: drivers may export it, and the engine looks it up by name and
+// does without it. Draws each region as BlitImageMask(image, x, y, BLEND,
+// mask, MULTIPLY) would draw an image holding only that region's pixels, in
+// order, as one run of quads from one texture: a string of characters from
+// a font's single image costs one draw instead of one per character. Regions
+// reaching outside the image are not drawn. Returns false, having drawn
+// nothing, when the driver cannot draw regions exactly like that (for
+// example with filtered textures, which blend a region's edge with its
+// neighbours); the caller then draws them some other way.
+bool BlitImageRegions(DriverImage image, const ImageRegion* regions, int count, PixelRGBA mask);
 
 }  // extern "C"
 #pragma GCC visibility pop

@@ -63,6 +63,8 @@ void ResetRenderState() {
     ApplyBlend(MODE_BLEND);
     glDisable(GL_TEXTURE_2D);
     g_state.texturing = false;
+    g_state.color_known = false;
+    g_state.clear_color_known = false;
 }
 
 void PrepareBlit(int mode) {

@@ -29,54 +29,137 @@ namespace {
 constexpr PixelRGBA kWhite = {255, 255, 255, 255};
 enum { MASK_ADD = 4, MASK_SUBTRACT = 5, MASK_MULTIPLY = 6 };
 
+// Where a blit goes: the image's own rectangle at (x, y), or the caller's
+// quadrilateral.
+struct Placement {
+    int x = 0;
+    int y = 0;
+    const int* corner_x = nullptr;
+    const int* corner_y = nullptr;
+};
+
+// An unscaled blit is drawn as its visible part (see CutToVisible) with the
+// texture coordinates of the cut edges, so that every pixel samples the texel
+// it sampled before. With smoothing or a reduced texture the texels are not
+// sampled one to one, and the whole quad is drawn as it is.
+void DrawTexturedRectangle(const TextureImage* image, int x, int y, PixelRGBA color) {
+    ScreenQuad quad;
+    if (!CutToVisible(x, y, image->width, image->height, &quad)) return;
+    if (g_state.filter != GL_NEAREST || image->reduced) {
+        int cx[4], cy[4];
+        BlitCorners(x, y, image->width, image->height, cx, cy);
+        DrawTexturedQuad(image, cx, cy, color);
+        return;
+    }
+    const double left = x + 0.375;
+    const double top = y + 0.375;
+    const float u0 = static_cast<float>((quad.left - left) * image->tex_u / image->width);
+    const float u1 = static_cast<float>((quad.right - left) * image->tex_u / image->width);
+    const float v0 = static_cast<float>((quad.top - top) * image->tex_v / image->height);
+    const float v1 = static_cast<float>((quad.bottom - top) * image->tex_v / image->height);
+    glBindTexture(GL_TEXTURE_2D, image->texture);
+    SetColor(color);
+    glBegin(GL_QUADS);
+    glTexCoord2f(u0, v0);
+    QuadVertex(quad.left, quad.top);
+    glTexCoord2f(u1, v0);
+    QuadVertex(quad.right, quad.top);
+    glTexCoord2f(u1, v1);
+    QuadVertex(quad.right, quad.bottom);
+    glTexCoord2f(u0, v1);
+    QuadVertex(quad.left, quad.bottom);
+    glEnd();
+}
+
+void Draw(const TextureImage* image, const Placement& at, PixelRGBA color) {
+    if (at.corner_x) {
+        DrawTexturedQuad(image, at.corner_x, at.corner_y, color);
+    } else {
+        DrawTexturedRectangle(image, at.x, at.y, color);
+    }
+}
+
+// An unscaled blit wholly outside the visible box draws nothing; the rest may.
+bool MayShow(const TextureImage* image, const Placement& at) {
+    ScreenQuad quad;
+    return at.corner_x || CutToVisible(at.x, at.y, image->width, image->height, &quad);
+}
+
 // The image is drawable: it has a texture in this context and a pixel that
 // is not fully transparent.
 bool Drawable(TextureImage* image) { return image && EnsureTexture(image) && image->alpha_class != ALPHA_TRANSPARENT; }
 
-void Blit(TextureImage* image, const int x[4], const int y[4], int mode) {
-    if (!Drawable(image)) return;
+void Blit(TextureImage* image, const Placement& at, int mode) {
+    if (!Drawable(image) || !MayShow(image, at)) return;
     PrepareBlit(mode);
-    DrawTexturedQuad(image, x, y, kWhite);
+    Draw(image, at, kWhite);
 }
 
 uint8_t Saturate(int value) { return static_cast<uint8_t>(std::min(255, std::max(0, value))); }
 
 // ADD and SUBTRACT masks offset every channel, so the image is drawn from a
 // temporary copy with the mask applied.
-void BlitOffsetByMask(const TextureImage* image, const int x[4], const int y[4], PixelRGBA mask, int sign) {
-    std::vector<PixelRGBA> pixels;
-    try {
-        pixels.resize(static_cast<size_t>(image->width) * image->height);
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const PixelRGBA p = image->pixels[i];
-        pixels[i] = PixelRGBA{Saturate(p.red + sign * mask.red), Saturate(p.green + sign * mask.green),
-                              Saturate(p.blue + sign * mask.blue), Saturate(p.alpha + sign * mask.alpha)};
-    }
-    TextureImage* offset = NewImage(image->width, image->height, pixels.data());
+void BlitOffsetByMask(const TextureImage* image, const Placement& at, PixelRGBA mask, int sign) {
+    TextureImage* offset = AllocateImage(image->width, image->height);
     if (!offset) return;
-    DrawTexturedQuad(offset, x, y, kWhite);
+    const size_t count = static_cast<size_t>(image->width) * image->height;
+    for (size_t i = 0; i < count; ++i) {
+        const PixelRGBA p = image->pixels[i];
+        offset->pixels[i] = PixelRGBA{Saturate(p.red + sign * mask.red), Saturate(p.green + sign * mask.green),
+                                      Saturate(p.blue + sign * mask.blue), Saturate(p.alpha + sign * mask.alpha)};
+    }
+    offset = FinishImage(offset);
+    if (!offset) return;
+    Draw(offset, at, kWhite);
     FreeImage(offset);
 }
 
-void BlitMasked(TextureImage* image, const int x[4], const int y[4], int mode, PixelRGBA mask, int mask_mode) {
-    if (!Drawable(image)) return;
+void BlitMasked(TextureImage* image, const Placement& at, int mode, PixelRGBA mask, int mask_mode) {
+    if (!Drawable(image) || !MayShow(image, at)) return;
     PrepareBlit(mode);
     switch (mask_mode) {
         case MASK_MULTIPLY:
-            DrawTexturedQuad(image, x, y, mask);
+            Draw(image, at, mask);
             break;
         case MASK_ADD:
-            BlitOffsetByMask(image, x, y, mask, 1);
+            BlitOffsetByMask(image, at, mask, 1);
             break;
         case MASK_SUBTRACT:
-            BlitOffsetByMask(image, x, y, mask, -1);
+            BlitOffsetByMask(image, at, mask, -1);
             break;
         default:
             break;
     }
+}
+
+Placement At(int x, int y) {
+    Placement at;
+    at.x = x;
+    at.y = y;
+    return at;
+}
+
+Placement Onto(const int x[4], const int y[4]) {
+    Placement at;
+    at.corner_x = x;
+    at.corner_y = y;
+    return at;
+}
+
+// Caller pixels drawn once: a texture made straight from them (no copy is
+// kept) and deleted again. A wholly transparent array changes nothing when
+// blended, so it is not looked at first.
+void DrawDirect(int width, int height, const PixelRGBA* pixels, const Placement& at) {
+    if (!pixels || width < 0 || height < 0) return;
+    TextureImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels = const_cast<PixelRGBA*>(pixels);  // only read by the upload
+    image.alpha_class = ALPHA_MIXED;
+    if (!MayShow(&image, at) || !UploadTexture(&image)) return;
+    PrepareBlit(0);
+    Draw(&image, at, kWhite);
+    ReleaseTexture(&image);
 }
 
 }  // namespace
@@ -85,40 +168,68 @@ void BlitMasked(TextureImage* image, const int x[4], const int y[4], int mode, P
 using namespace talvek_gl;
 
 void BlitImage(DriverImage handle, int x, int y, int blend_mode) {
-    auto* image = static_cast<TextureImage*>(handle);
-    if (!image) return;
-    int cx[4], cy[4];
-    BlitCorners(x, y, image->width, image->height, cx, cy);
-    Blit(image, cx, cy, blend_mode);
+    Blit(static_cast<TextureImage*>(handle), At(x, y), blend_mode);
 }
 
 void TransformBlitImage(DriverImage handle, const int x[4], const int y[4], int blend_mode) {
-    Blit(static_cast<TextureImage*>(handle), x, y, blend_mode);
+    Blit(static_cast<TextureImage*>(handle), Onto(x, y), blend_mode);
 }
 
 void BlitImageMask(DriverImage handle, int x, int y, int blend_mode, PixelRGBA mask, int mask_blend_mode) {
-    auto* image = static_cast<TextureImage*>(handle);
-    if (!image) return;
-    int cx[4], cy[4];
-    BlitCorners(x, y, image->width, image->height, cx, cy);
-    BlitMasked(image, cx, cy, blend_mode, mask, mask_blend_mode);
+    BlitMasked(static_cast<TextureImage*>(handle), At(x, y), blend_mode, mask, mask_blend_mode);
 }
 
 void TransformBlitImageMask(DriverImage handle, const int x[4], const int y[4], int blend_mode, PixelRGBA mask,
                             int mask_blend_mode) {
-    BlitMasked(static_cast<TextureImage*>(handle), x, y, blend_mode, mask, mask_blend_mode);
+    BlitMasked(static_cast<TextureImage*>(handle), Onto(x, y), blend_mode, mask, mask_blend_mode);
 }
 
 void DirectBlit(int x, int y, int width, int height, const PixelRGBA* pixels) {
-    TextureImage* image = NewImage(width, height, pixels);
-    if (!image) return;
-    BlitImage(image, x, y, 0);
-    FreeImage(image);
+    DrawDirect(width, height, pixels, At(x, y));
 }
 
 void DirectTransformBlit(const int x[4], const int y[4], int width, int height, const PixelRGBA* pixels) {
-    TextureImage* image = NewImage(width, height, pixels);
-    if (!image) return;
-    TransformBlitImage(image, x, y, 0);
-    FreeImage(image);
+    DrawDirect(width, height, pixels, Onto(x, y));
+}
+
+// Each region is an unscaled blit cut to the visible box, its texture
+// coordinates those of the region's pixels, all in one run of quads. Filtered
+// or reduced textures do not sample one to one; the caller then draws the
+// regions from images of their own.
+bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count, PixelRGBA mask) {
+    auto* image = static_cast<TextureImage*>(handle);
+    if (g_state.filter != GL_NEAREST || !image || !EnsureTexture(image) || image->reduced) return false;
+    if (!regions || count <= 0 || image->alpha_class == ALPHA_TRANSPARENT) return true;
+    PrepareBlit(0);
+    glBindTexture(GL_TEXTURE_2D, image->texture);
+    SetColor(mask);
+    glBegin(GL_QUADS);
+    const double u_per_pixel = static_cast<double>(image->tex_u) / image->width;
+    const double v_per_pixel = static_cast<double>(image->tex_v) / image->height;
+    for (int i = 0; i < count; ++i) {
+        const ImageRegion& r = regions[i];
+        if (r.source_x < 0 || r.source_y < 0 || r.width <= 0 || r.height <= 0 ||
+            int64_t{r.source_x} + r.width > image->width || int64_t{r.source_y} + r.height > image->height) {
+            continue;
+        }
+        ScreenQuad quad;
+        if (!CutToVisible(r.x, r.y, r.width, r.height, &quad)) continue;
+        // The image coordinate of a screen edge e is source + (e − x − 0.375).
+        const double left = r.x + 0.375 - r.source_x;
+        const double top = r.y + 0.375 - r.source_y;
+        const float u0 = static_cast<float>((quad.left - left) * u_per_pixel);
+        const float u1 = static_cast<float>((quad.right - left) * u_per_pixel);
+        const float v0 = static_cast<float>((quad.top - top) * v_per_pixel);
+        const float v1 = static_cast<float>((quad.bottom - top) * v_per_pixel);
+        glTexCoord2f(u0, v0);
+        QuadVertex(quad.left, quad.top);
+        glTexCoord2f(u1, v0);
+        QuadVertex(quad.right, quad.top);
+        glTexCoord2f(u1, v1);
+        QuadVertex(quad.right, quad.bottom);
+        glTexCoord2f(u0, v1);
+        QuadVertex(quad.left, quad.bottom);
+    }
+    glEnd();
+    return true;
 }

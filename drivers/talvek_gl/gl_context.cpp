@@ -237,5 +237,5 @@ bool ToggleFullScreen() {
 
 void FlipScreen() {
     SDL_GL_SwapWindow(g_state.window);
-    glClear(GL_COLOR_BUFFER_BIT);
+    ClearTo(PixelRGBA{0, 0, 0, 255});
 }

@@ -25,15 +25,18 @@ PixelRGBA Average(PixelRGBA a, PixelRGBA b) {
 
 }  // namespace
 
+// One pass without branches, which the compiler vectorises: the union and the
+// intersection of all alpha bits.
 int ClassifyAlpha(int width, int height, const PixelRGBA* pixels) {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    size_t i = 0;
-    while (i < count && pixels[i].alpha == 0) ++i;
-    if (i == count) return ALPHA_TRANSPARENT;
-    for (i = 0; i < count; ++i) {
-        if (pixels[i].alpha != 255) return ALPHA_MIXED;
+    uint8_t any = 0;
+    uint8_t all = 255;
+    for (size_t i = 0; i < count; ++i) {
+        any |= pixels[i].alpha;
+        all &= pixels[i].alpha;
     }
-    return ALPHA_OPAQUE;
+    if (any == 0) return ALPHA_TRANSPARENT;
+    return all == 255 ? ALPHA_OPAQUE : ALPHA_MIXED;
 }
 
 bool UploadTexture(TextureImage* image) {
@@ -89,6 +92,7 @@ bool UploadTexture(TextureImage* image) {
         const bool inset = g_state.config.scale && g_state.config.bilinear;
         const double du = inset ? 0.5 / tw : 0.0;
         const double dv = inset ? 0.5 / th : 0.0;
+        image->reduced = reduce_x > 1 || reduce_y > 1;
         image->tex_u = static_cast<float>(static_cast<double>(image->width) / (static_cast<double>(tw) * reduce_x) - du);
         image->tex_v = static_cast<float>(static_cast<double>(image->height) / (static_cast<double>(th) * reduce_y) - dv);
 
@@ -119,8 +123,8 @@ bool EnsureTexture(TextureImage* image) {
     return UploadTexture(image);
 }
 
-TextureImage* NewImage(int width, int height, const PixelRGBA* pixels) {
-    if (!pixels || width < 0 || height < 0) return nullptr;
+TextureImage* AllocateImage(int width, int height) {
+    if (width < 0 || height < 0) return nullptr;
     auto* image = new (std::nothrow) TextureImage;
     if (!image) return nullptr;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -131,14 +135,26 @@ TextureImage* NewImage(int width, int height, const PixelRGBA* pixels) {
         delete image;
         return nullptr;
     }
-    if (count > 0) std::memcpy(image->pixels, pixels, count * sizeof(PixelRGBA));
+    return image;
+}
+
+TextureImage* FinishImage(TextureImage* image) {
     if (!UploadTexture(image)) {
         delete[] image->pixels;
         delete image;
         return nullptr;
     }
-    image->alpha_class = ClassifyAlpha(width, height, image->pixels);
+    image->alpha_class = ClassifyAlpha(image->width, image->height, image->pixels);
     return image;
+}
+
+TextureImage* NewImage(int width, int height, const PixelRGBA* pixels) {
+    if (!pixels) return nullptr;
+    TextureImage* image = AllocateImage(width, height);
+    if (!image) return nullptr;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (count > 0) std::memcpy(image->pixels, pixels, count * sizeof(PixelRGBA));
+    return FinishImage(image);
 }
 
 void FreeImage(TextureImage* image) {

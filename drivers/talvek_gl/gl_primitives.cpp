@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "drivers/common/image_corners.h"
 #include "drivers/talvek_gl/gl_state.h"
 
 using namespace talvek_gl;
@@ -74,27 +75,39 @@ void DrawGradientTriangle(const int x[3], const int y[3], const PixelRGBA colors
     glEnd();
 }
 
+// Cut to the visible part (the same pixels, all vertices inside the
+// viewport); an opaque one that covers the whole scissor box is a clear.
 void DrawRectangle(int x, int y, int width, int height, PixelRGBA color) {
     if (color.alpha == 0) return;
+    ScreenQuad quad;
+    if (!CutToVisible(x, y, width, height, &quad)) return;
+    if (color.alpha == 255 && CoversScissorBox(quad)) {
+        ClearTo(color);
+        return;
+    }
     BeginShape(GL_QUADS);
     SetColor(color);
-    glVertex2i(x, y);
-    glVertex2i(x + width, y);
-    glVertex2i(x + width, y + height);
-    glVertex2i(x, y + height);
+    QuadVertex(quad.left, quad.top);
+    QuadVertex(quad.right, quad.top);
+    QuadVertex(quad.right, quad.bottom);
+    QuadVertex(quad.left, quad.bottom);
     glEnd();
 }
 
+// The colours are interpolated across the whole rectangle, so its corners
+// stay where they are; far ones are only kept in the range of int.
 void DrawGradientRectangle(int x, int y, int width, int height, const PixelRGBA colors[4]) {
+    const int right = SaturateToInt(int64_t{x} + width);
+    const int bottom = SaturateToInt(int64_t{y} + height);
     BeginShape(GL_QUADS);
     SetColor(colors[0]);
     glVertex2i(x, y);
     SetColor(colors[1]);
-    glVertex2i(x + width, y);
+    glVertex2i(right, y);
     SetColor(colors[2]);
-    glVertex2i(x + width, y + height);
+    glVertex2i(right, bottom);
     SetColor(colors[3]);
-    glVertex2i(x, y + height);
+    glVertex2i(x, bottom);
     glEnd();
 }
 
@@ -110,7 +123,14 @@ void DrawOutlinedRectangle(int x, int y, int width, int height, int size, PixelR
         if (!ClipBox(&rows)) return;
         for (int64_t j = rows.top; j <= rows.bottom; ++j) line(static_cast<int>(j));
     };
+    // The ends are brought in to two pixels outside the screen, where no
+    // end rule or magnification reaches the pixels inside.
     auto segment = [](int64_t x0, int64_t x1, int j) {
+        const int64_t low = -2;
+        const int64_t high = int64_t{g_state.screen_width} + 2;
+        x0 = std::min(std::max(x0, low), high);
+        x1 = std::min(std::max(x1, low), high);
+        if (x0 == x1) return;
         glVertex2i(static_cast<int>(x0), j);
         glVertex2i(static_cast<int>(x1), j);
     };

@@ -51,6 +51,12 @@ struct DriverState {
     ClipRect clip;  // screen coordinates, width and height never negative
     int blend_class = -1;  // the blend mode in effect (BLEND for all but ADD, SUBTRACT, MULTIPLY)
     bool texturing = false;
+    // The current colour and clear colour as last set, so that runs of
+    // drawing in one colour do not set it again; unknown in a new context.
+    uint32_t color = 0;
+    bool color_known = false;
+    uint32_t clear_color = 0;
+    bool clear_color_known = false;
 };
 
 extern DriverState g_state;
@@ -65,6 +71,7 @@ struct TextureImage {
     float tex_v = 0;  // texture coordinate of the bottom edge
     int alpha_class = 0;  // 0 all transparent, 1 all opaque, 2 mixed
     int generation = -1;  // context generation of texture
+    bool reduced = false;  // the texture holds the pixels at reduced size
 };
 
 enum { ALPHA_TRANSPARENT = 0, ALPHA_OPAQUE = 1, ALPHA_MIXED = 2 };
@@ -77,6 +84,12 @@ void ReleaseTexture(TextureImage* image);
 // Makes sure the image's texture exists in the current context.
 bool EnsureTexture(TextureImage* image);
 TextureImage* NewImage(int width, int height, const PixelRGBA* pixels);
+// A record with an uninitialised width × height pixel array, for the caller
+// to fill before FinishImage uploads it; null when out of memory.
+TextureImage* AllocateImage(int width, int height);
+// Uploads the pixels and classifies their alpha; frees the image and returns
+// null on failure.
+TextureImage* FinishImage(TextureImage* image);
 void FreeImage(TextureImage* image);
 
 // Applies BLEND and untextured drawing, forgetting what was set before (a
@@ -105,6 +118,40 @@ bool ClipBox(PixelBox* box);
 // Shows a "Video Error" message (and prints it) without blocking headless runs.
 void ShowVideoError(const char* text);
 
-inline void SetColor(PixelRGBA c) { glColor4ub(c.red, c.green, c.blue, c.alpha); }
+inline uint32_t PackColor(PixelRGBA c) {
+    return uint32_t{c.red} | uint32_t{c.green} << 8 | uint32_t{c.blue} << 16 | uint32_t{c.alpha} << 24;
+}
+
+inline void SetColor(PixelRGBA c) {
+    const uint32_t packed = PackColor(c);
+    if (g_state.color_known && g_state.color == packed) return;
+    glColor4ub(c.red, c.green, c.blue, c.alpha);
+    g_state.color = packed;
+    g_state.color_known = true;
+}
+
+// Fills the scissor box with the colour.
+void ClearTo(PixelRGBA color);
+
+// An axis-aligned quadrilateral in screen units as OpenGL sees it, that is
+// with the pixel-centre shift of 0.375 already added to its edges.
+struct ScreenQuad {
+    double left, top, right, bottom;
+};
+
+// The rectangle x … x + width, y … y + height (either size may be negative),
+// shifted to pixel centres and cut to what the scissor box lets through: the
+// pixels inside come out the same, and every vertex stays inside the
+// viewport, where the rasteriser is fastest. False when nothing is left.
+bool CutToVisible(int64_t x, int64_t y, int64_t width, int64_t height, ScreenQuad* quad);
+
+// Whether the quad (from CutToVisible) covers every screen pixel of the
+// scissor box, so that a clear can stand for it.
+bool CoversScissorBox(const ScreenQuad& quad);
+
+// Sends the quad's corners (in the order of TransformBlitImage) as vertices.
+inline void QuadVertex(double x, double y) {
+    glVertex2f(static_cast<float>(x - 0.375), static_cast<float>(y - 0.375));
+}
 
 }  // namespace talvek_gl

@@ -33,6 +33,8 @@ void Equation(GLenum mode) {
     if (gl.BlendEquation) gl.BlendEquation(mode);
 }
 
+}  // namespace
+
 void SetBlendMode(int mode) {
     switch (mode) {
         case MODE_REPLACE: glDisable(GL_BLEND); break;
@@ -67,6 +69,8 @@ void RestoreBlendMode(int mode) {
     }
 }
 
+namespace {
+
 // The image lies wholly outside the clipping rectangle.
 bool Culled(int x, int y, int width, int height) {
     const ClipRect& c = g_state.clip;
@@ -74,35 +78,31 @@ bool Culled(int x, int y, int width, int height) {
            y > int64_t{c.y} + c.height;
 }
 
-// Draws the bound texture on the quadrilateral with the coordinate buffer.
-void DrawTexturedFan(GLuint coords, const int x[4], const int y[4], const PixelRGBA* mask) {
-    const float xy[8] = {float(x[0]), float(y[0]), float(x[1]), float(y[1]),
-                         float(x[2]), float(y[2]), float(x[3]), float(y[3])};
-    PixelRGBA colors[4];
-    if (!gl.BindBuffer) return;
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl.BindBuffer(GL_ARRAY_BUFFER, coords);
-    glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
-    if (mask) {
-        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
-        std::fill(colors, colors + 4, *mask);
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors);
-    } else {
-        gl.BindBuffer(GL_ARRAY_BUFFER, g_state.white_colors);
-        glColorPointer(4, GL_FLOAT, 0, nullptr);
-        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+// The texture on the quadrilateral, the corners' texture coordinates given
+// in the corner order of blits, every colour the mask or white: the two
+// triangles of the fan (0, 1, 2, 3) that blits were drawn as.
+void DrawTexturedFan(GLuint texture, const float coords[8], const int x[4], const int y[4], int mode,
+                     const PixelRGBA* mask) {
+    if (!g_state.context) return;
+    const PixelRGBA color = mask ? *mask : kWhite;
+    BatchVertex* out = AppendVertices(GL_TRIANGLES, texture, mode, 6);
+    for (int t = 0; t < 2; ++t) {
+        int corners[3];
+        FanTriangle(t, corners);
+        for (int c : corners) {
+            *out++ = BatchVertex{float(x[c]), float(y[c]), coords[2 * c], coords[2 * c + 1], color};
+        }
     }
-    glVertexPointer(2, GL_FLOAT, 0, xy);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
 uint8_t Saturate(int value) { return static_cast<uint8_t>(std::min(255, std::max(0, value))); }
 
-void DrawImage(VxImage* image, const int x[4], const int y[4], int mode, const PixelRGBA* mask);
+void DrawImage(VxImage* image, const int x[4], const int y[4], int mode, const PixelRGBA* mask, bool transformed);
 
 // ADD and SUBTRACT masks offset every channel of the image, so it is drawn
 // from a temporary copy with the mask applied.
-void DrawOffsetByMask(VxImage* image, const int x[4], const int y[4], int mode, PixelRGBA mask, int sign) {
+void DrawOffsetByMask(VxImage* image, const int x[4], const int y[4], int mode, PixelRGBA mask, int sign,
+                      bool transformed) {
     std::vector<PixelRGBA> pixels;
     if (!ReadImagePixels(image, &pixels)) return;
     for (PixelRGBA& p : pixels) {
@@ -111,7 +111,7 @@ void DrawOffsetByMask(VxImage* image, const int x[4], const int y[4], int mode, 
     }
     VxImage* offset = NewPaddedImage(image->width, image->height, pixels.data());
     if (!offset) return;
-    DrawImage(offset, x, y, mode, nullptr);
+    DrawImage(offset, x, y, mode, nullptr, transformed);
     FreeImage(offset);
 }
 
@@ -153,25 +153,25 @@ void AverageBlit(VxImage* image, int x, int y, PixelRGBA mask) {
     FreeImage(average);
 }
 
-void DrawImage(VxImage* image, const int x[4], const int y[4], int mode, const PixelRGBA* mask) {
-    SetBlendMode(mode);
-    BindTexture(image->texture);
-    DrawTexturedFan(image->coords, x, y, mask);
-    RestoreBlendMode(mode);
+// A transformed blit may shrink the image, where the smaller levels are sampled.
+void DrawImage(VxImage* image, const int x[4], const int y[4], int mode, const PixelRGBA* mask, bool transformed) {
+    if (transformed) EnsureMipmaps(image);
+    DrawTexturedFan(image->texture, image->coords, x, y, mode, mask);
 }
 
-void DrawMasked(VxImage* image, const int x[4], const int y[4], int mode, PixelRGBA mask, int mask_mode) {
+void DrawMasked(VxImage* image, const int x[4], const int y[4], int mode, PixelRGBA mask, int mask_mode,
+                bool transformed) {
     if (mask_mode == MODE_ADD || mask_mode == MODE_SUBTRACT) {
-        DrawOffsetByMask(image, x, y, mode, mask, mask_mode == MODE_ADD ? 1 : -1);
+        DrawOffsetByMask(image, x, y, mode, mask, mask_mode == MODE_ADD ? 1 : -1, transformed);
     } else {
-        DrawImage(image, x, y, mode, &mask);
+        DrawImage(image, x, y, mode, &mask, transformed);
     }
 }
 
 // Draws caller-owned pixels from a temporary texture without border column.
 void DrawDirect(const int x[4], const int y[4], int width, int height, const PixelRGBA* pixels) {
-    if (!pixels || width <= 0 || height <= 0 || !g_state.context || !gl.BindBuffer || !TextureFits(width, height))
-        return;
+    if (!pixels || width <= 0 || height <= 0 || !g_state.context || !TextureFits(width, height)) return;
+    static const float kFullCoords[8] = {0, 0, 1, 0, 1, 1, 0, 1};
     GLuint texture = 0;
     glGenTextures(1, &texture);
     BindTexture(texture);
@@ -179,7 +179,8 @@ void DrawDirect(const int x[4], const int y[4], int width, int height, const Pix
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    DrawTexturedFan(g_state.full_coords, x, y, nullptr);
+    DrawTexturedFan(texture, kFullCoords, x, y, MODE_BLEND, nullptr);
+    FlushBatch();
     BindTexture(g_state.white_texture);
     glDeleteTextures(1, &texture);
 }
@@ -204,7 +205,7 @@ void BlitImage(DriverImage handle, int x, int y, int blend_mode) {
     }
     int cx[4], cy[4];
     BlitCorners(x, y, image->width, image->height, cx, cy);
-    DrawImage(image, cx, cy, blend_mode, nullptr);
+    DrawImage(image, cx, cy, blend_mode, nullptr, false);
 }
 
 void BlitImageMask(DriverImage handle, int x, int y, int blend_mode, PixelRGBA mask, int mask_blend_mode) {
@@ -216,29 +217,58 @@ void BlitImageMask(DriverImage handle, int x, int y, int blend_mode, PixelRGBA m
     }
     int cx[4], cy[4];
     BlitCorners(x, y, image->width, image->height, cx, cy);
-    DrawMasked(image, cx, cy, blend_mode, mask, mask_blend_mode);
+    DrawMasked(image, cx, cy, blend_mode, mask, mask_blend_mode, false);
 }
 
 void TransformBlitImage(DriverImage handle, const int x[4], const int y[4], int blend_mode) {
     auto* image = static_cast<VxImage*>(handle);
     if (!image || !g_state.context) return;
-    DrawImage(image, x, y, blend_mode, nullptr);
+    DrawImage(image, x, y, blend_mode, nullptr, true);
 }
 
 void TransformBlitImageMask(DriverImage handle, const int x[4], const int y[4], int blend_mode, PixelRGBA mask,
                             int mask_blend_mode) {
     auto* image = static_cast<VxImage*>(handle);
     if (!image || !g_state.context) return;
-    DrawMasked(image, x, y, blend_mode, mask, mask_blend_mode);
+    DrawMasked(image, x, y, blend_mode, mask, mask_blend_mode, true);
 }
 
 void DirectBlit(int x, int y, int width, int height, const PixelRGBA* pixels) {
     if (Culled(x, y, width, height)) return;
-    const int cx[4] = {x, x + width, x + width, x};
-    const int cy[4] = {y, y, y + height, y + height};
+    int cx[4], cy[4];
+    BlitCorners(x, y, width, height, cx, cy);
     DrawDirect(cx, cy, width, height, pixels);
 }
 
 void DirectTransformBlit(const int x[4], const int y[4], int width, int height, const PixelRGBA* pixels) {
     DrawDirect(x, y, width, height, pixels);
+}
+
+// Each region is the fan an unscaled masked blit of it would be, with the
+// texture coordinates of the region's texels; they join one batch. Linear
+// filtering would blend a region's edge with its neighbours: then the caller
+// draws the regions from images of their own.
+bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count, PixelRGBA mask) {
+    auto* image = static_cast<VxImage*>(handle);
+    if (g_state.config.linear_filter || !image || !g_state.context) return false;
+    if (!regions || count <= 0) return true;
+    const float tw = static_cast<float>(image->texture_width);
+    const float th = static_cast<float>(image->texture_height);
+    for (int i = 0; i < count; ++i) {
+        const ImageRegion& r = regions[i];
+        if (r.source_x < 0 || r.source_y < 0 || r.width <= 0 || r.height <= 0 ||
+            int64_t{r.source_x} + r.width > image->width || int64_t{r.source_y} + r.height > image->height ||
+            Culled(r.x, r.y, r.width, r.height)) {
+            continue;
+        }
+        int x[4], y[4];
+        BlitCorners(r.x, r.y, r.width, r.height, x, y);
+        const float left = static_cast<float>(image->first_column + r.source_x) / tw;
+        const float right = left + static_cast<float>(r.width) / tw;
+        const float top = static_cast<float>(r.source_y) / th;
+        const float bottom = top + static_cast<float>(r.height) / th;
+        const float coords[8] = {left, top, right, top, right, bottom, left, bottom};
+        DrawTexturedFan(image->texture, coords, x, y, MODE_BLEND, &mask);
+    }
+    return true;
 }

@@ -60,6 +60,7 @@ void MakeSharedObjects() {
     g_state.white_colors = MakeBuffer(colors, sizeof(colors));
     g_state.full_coords_twice = MakeBuffer(twice, sizeof(twice));
     g_state.zero_coords = MakeBuffer(zero, sizeof(zero));
+    g_state.stream_buffer = MakeBuffer(nullptr, 0);
 }
 
 void SetUpRendering() {
@@ -67,6 +68,7 @@ void SetUpRendering() {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    g_state.clear_color = 0xff000000;
     glViewport(0, 0, s * g_state.screen_width, s * g_state.screen_height);
     glScissor(0, 0, s * g_state.screen_width, s * g_state.screen_height);
     glMatrixMode(GL_PROJECTION);
@@ -113,6 +115,17 @@ void ApplyClipping() {
     };
     glScissor(fit(c.x * s), fit((int64_t{g_state.screen_height} - c.y - c.height) * s), fit(c.width * s),
               fit(c.height * s));
+}
+
+void ClearTo(PixelRGBA color) {
+    FlushBatch();
+    const uint32_t packed =
+        uint32_t{color.red} | uint32_t{color.green} << 8 | uint32_t{color.blue} << 16 | uint32_t{color.alpha} << 24;
+    if (packed != g_state.clear_color) {
+        glClearColor(color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f, color.alpha / 255.0f);
+        g_state.clear_color = packed;
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 }  // namespace vxgl
@@ -190,8 +203,10 @@ void CloseVideoDriver() {
         g_state.grab_scratch = std::vector<PixelRGBA>();
         return;
     }
+    FlushBatch();
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (gl.BindBuffer) gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    DeleteBuffer(&g_state.stream_buffer);
     glBindTexture(GL_TEXTURE_2D, 0);
     DeleteBuffer(&g_state.full_coords);
     DeleteBuffer(&g_state.white_colors);
@@ -212,8 +227,9 @@ bool ToggleFullScreen() { return true; }
 
 void FlipScreen() {
     if (!g_state.context) return;
+    FlushBatch();
     SDL_GL_SwapWindow(g_state.window);
-    glClear(GL_COLOR_BUFFER_BIT);
+    ClearTo(PixelRGBA{0, 0, 0, 255});
 }
 
 // Sizes are compared as unsigned values, so a negative one clamps to the
@@ -224,6 +240,7 @@ void SetClippingRectangle(int x, int y, int width, int height) {
         std::min(static_cast<unsigned>(height), static_cast<unsigned>(std::max(g_state.screen_height, 0)));
     const ClipRect clip{x, y, static_cast<int>(w), static_cast<int>(h)};
     if (clip == g_state.clip) return;
+    FlushBatch();
     g_state.clip = clip;
     if (g_state.context) ApplyClipping();
 }

@@ -11,6 +11,7 @@
 namespace vxgl {
 
 void ReadScreen(int x, int y, int width, int height, PixelRGBA* out) {
+    FlushBatch();
     const int s = g_state.scale;
     const size_t row_pixels = static_cast<size_t>(width);
     std::vector<PixelRGBA> window;

@@ -14,11 +14,14 @@ namespace {
 constexpr int kLargestSide = 1 << 24;
 constexpr PixelRGBA kWhite = {255, 255, 255, 255};
 
-void UploadTexture(GLuint texture, int width, int height, const PixelRGBA* texels) {
+// A new level 0 also means new smaller levels, made again when needed.
+void UploadTexture(VxImage* image, GLuint texture, int width, int height, const PixelRGBA* texels) {
+    FlushBatchUsing(texture);
     BindTexture(texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     SetTextureFilters();
+    image->mipmapped = false;
 }
 
 void WriteCoords(VxImage* image) {
@@ -26,11 +29,7 @@ void WriteCoords(VxImage* image) {
     const float right = left + static_cast<float>(image->width) / image->texture_width;
     const float bottom = static_cast<float>(image->height) / image->texture_height;
     const float coords[8] = {left, 0, right, 0, right, bottom, left, bottom};
-    if (!gl.GenBuffers || !gl.BindBuffer || !gl.BufferData) return;
-    if (!image->coords) gl.GenBuffers(1, &image->coords);
-    gl.BindBuffer(GL_ARRAY_BUFFER, image->coords);
-    gl.BufferData(GL_ARRAY_BUFFER, sizeof(coords), coords, GL_STATIC_DRAW);
-    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    std::copy(coords, coords + 8, image->coords);
 }
 
 bool ValidSize(int width, int height) {
@@ -81,7 +80,17 @@ void SetTextureFilters() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, g_state.nearest_min_filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
+    // Only level 0 exists until a transformed blit needs the smaller ones.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+}
+
+void EnsureMipmaps(VxImage* image) {
+    if (image->mipmapped || !g_state.context) return;
+    FlushBatchUsing(image->texture);
+    BindTexture(image->texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
     if (gl.GenerateMipmap) gl.GenerateMipmap(GL_TEXTURE_2D);
+    image->mipmapped = true;
 }
 
 bool TextureFits(int width, int height) {
@@ -100,7 +109,7 @@ bool LoadPadded(VxImage* image, const PixelRGBA* pixels) {
     image->texture_width = texture_width;
     image->texture_height = texture_height;
     image->first_column = 1;
-    UploadTexture(image->texture, texture_width, texture_height, image->pixels.data());
+    UploadTexture(image, image->texture, texture_width, texture_height, image->pixels.data());
     WriteCoords(image);
     return true;
 }
@@ -121,9 +130,9 @@ void FreeImage(VxImage* image) {
     // A texture or buffer of an earlier context died with it; its name may
     // now be another image's.
     if (image->generation == g_state.generation && g_state.context) {
+        FlushBatchUsing(image->texture);
         if (g_state.bound_texture == image->texture) BindTexture(g_state.white_texture);
         if (image->texture) glDeleteTextures(1, &image->texture);
-        if (image->coords && gl.DeleteBuffers) gl.DeleteBuffers(1, &image->coords);
     }
     delete image;
 }
@@ -186,7 +195,7 @@ DriverImage CreateImageNerd(int width, int height, const PixelRGBA* pixels) {
     image->texture_height = std::max(height, 1);
     image->first_column = 0;
     const PixelRGBA blank = {0, 0, 0, 0};
-    UploadTexture(image->texture, image->texture_width, image->texture_height,
+    UploadTexture(image, image->texture, image->texture_width, image->texture_height,
                   width > 0 && height > 0 ? pixels : &blank);
     WriteCoords(image);
     return image;
@@ -201,25 +210,13 @@ DriverImage CloneImage(DriverImage handle) {
     image->texture_height = source->texture_height;
     image->first_column = source->first_column;
     WriteCoords(image);
-    // Every mipmap level, allocated first and then copied on the card.
+    // Level 0 copied on the card; the smaller levels are made from it when a
+    // transformed blit needs them, as the source's were.
     BindTexture(image->texture);
-    int levels = 0;
-    for (int w = image->texture_width, h = image->texture_height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
-        glTexImage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        ++levels;
-        if (w == 1 && h == 1) break;
-    }
-    if (g_state.config.linear_filter) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, g_state.nearest_min_filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
-    for (int level = 0, w = image->texture_width, h = image->texture_height; level < levels;
-         ++level, w = std::max(1, w / 2), h = std::max(1, h / 2)) {
-        gl.CopyTextureLevel(source->texture, image->texture, level, w, h);
-    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->texture_width, image->texture_height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    SetTextureFilters();
+    gl.CopyTextureLevel(source->texture, image->texture, 0, image->texture_width, image->texture_height);
     BindTexture(g_state.white_texture);
     return image;
 }

@@ -17,33 +17,43 @@ constexpr float kCentre = 0.5f;
 
 }  // namespace
 
-void BeginPrimitive() {
-    if (g_state.bound_texture != g_state.white_texture) BindTexture(g_state.white_texture);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoord2f(0.0f, 0.0f);
-    if (gl.BindBuffer) gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+namespace {
+
+BatchVertex Vertex(const float* xy, int i, PixelRGBA color) { return BatchVertex{xy[2 * i], xy[2 * i + 1], 0, 0, color}; }
+
+// A strip or a fan becomes its triangles (see FanTriangle); anything else is
+// appended as it is.
+template <typename ColorOf>
+void Append(GLenum mode, const float* xy, int count, ColorOf color_of) {
+    if (!g_state.context || count <= 0) return;
+    if (mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN) {
+        if (count < 3) return;
+        BatchVertex* out = AppendVertices(GL_TRIANGLES, g_state.white_texture, 0, 3 * (count - 2));
+        for (int t = 0; t + 2 < count; ++t) {
+            int corners[3];
+            if (mode == GL_TRIANGLE_FAN) {
+                FanTriangle(t, corners);
+            } else {
+                StripTriangle(t, corners);
+            }
+            for (int corner : corners) *out++ = Vertex(xy, corner, color_of(corner));
+        }
+        return;
+    }
+    if (mode == GL_LINES) count -= count % 2;
+    if (count <= 0) return;
+    BatchVertex* out = AppendVertices(mode, g_state.white_texture, 0, count);
+    for (int i = 0; i < count; ++i) out[i] = Vertex(xy, i, color_of(i));
 }
 
+}  // namespace
+
 void DrawVertices(GLenum mode, const float* xy, const PixelRGBA* colors, int count) {
-    if (!g_state.context || count <= 0) return;
-    BeginPrimitive();
-    glVertexPointer(2, GL_FLOAT, 0, xy);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors);
-    glDrawArrays(mode, 0, count);
+    Append(mode, xy, count, [colors](int i) { return colors[i]; });
 }
 
 void DrawVerticesOneColor(GLenum mode, const float* xy, PixelRGBA color, int count) {
-    if (count <= 0) return;
-    PixelRGBA small[127];
-    std::vector<PixelRGBA> large;
-    PixelRGBA* colors = small;
-    if (count > 127) {
-        large.assign(static_cast<size_t>(count), color);
-        colors = large.data();
-    } else {
-        std::fill(small, small + count, color);
-    }
-    DrawVertices(mode, xy, colors, count);
+    Append(mode, xy, count, [color](int) { return color; });
 }
 
 }  // namespace vxgl
@@ -60,6 +70,10 @@ std::vector<float> SeriesVertices(DriverPoint** points, int length, float offset
         xy.push_back(static_cast<float>(points[i]->y) + offset);
     }
     return xy;
+}
+
+uint32_t Pack(PixelRGBA c) {
+    return uint32_t{c.red} | uint32_t{c.green} << 8 | uint32_t{c.blue} << 16 | uint32_t{c.alpha} << 24;
 }
 
 bool RectangleCulled(int x, int y, int w, int h) {
@@ -129,8 +143,29 @@ void DrawRectangle(int x, int y, int w, int h, PixelRGBA color) {
     DrawGradientRectangle(x, y, w, h, colors);
 }
 
+namespace {
+
+// The part of the screen the scissor box lets through covered by the rectangle.
+bool CoversVisibleBox(int x, int y, int w, int h) {
+    const ClipRect& c = g_state.clip;
+    const int64_t left = std::max<int64_t>(c.x, 0);
+    const int64_t top = std::max<int64_t>(c.y, 0);
+    const int64_t right = std::min<int64_t>(int64_t{c.x} + c.width, g_state.screen_width);
+    const int64_t bottom = std::min<int64_t>(int64_t{c.y} + c.height, g_state.screen_height);
+    return w > 0 && h > 0 && x <= left && y <= top && int64_t{x} + w >= right && int64_t{y} + h >= bottom;
+}
+
+}  // namespace
+
 void DrawGradientRectangle(int x, int y, int w, int h, const PixelRGBA colors[4]) {
     if (RectangleCulled(x, y, w, h)) return;
+    // One opaque colour over everything the scissor box shows is a clear.
+    const uint32_t first = Pack(colors[0]);
+    if (colors[0].alpha == 255 && Pack(colors[1]) == first && Pack(colors[2]) == first && Pack(colors[3]) == first &&
+        CoversVisibleBox(x, y, w, h)) {
+        ClearTo(colors[0]);
+        return;
+    }
     const float xy[8] = {float(x),     float(y),     float(x) + w, float(y),
                          float(x) + w, float(y) + h, float(x),     float(y) + h};
     DrawVertices(GL_TRIANGLE_FAN, xy, colors, 4);

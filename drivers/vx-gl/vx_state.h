@@ -86,6 +86,8 @@ struct DriverState {
     GLuint bound_texture = 0;
     std::vector<PixelRGBA> grab_scratch;
     ClipRect clip;
+    GLuint stream_buffer = 0;  // the vertex buffer each batch is drawn from
+    uint32_t clear_color = 0xff000000;  // opaque black, as InitVideoDriver sets it
 };
 
 extern DriverState g_state;
@@ -99,7 +101,8 @@ struct VxImage {
     int texture_width = 0;
     int texture_height = 0;
     int first_column = 1;  // 1 with the white border column, 0 for an image made straight from pixels
-    GLuint coords = 0;  // buffer of the four corner texture coordinates
+    float coords[8] = {};  // texture coordinates of the corners, in the corner order of blits
+    bool mipmapped = false;  // the texture's smaller levels are made (only for transformed blits)
     int generation = 0;
 };
 
@@ -126,13 +129,53 @@ void BindTexture(GLuint texture);
 // Reads the screen rectangle (inside the screen) top row first.
 void ReadScreen(int x, int y, int width, int height, PixelRGBA* out);
 
-// Drawing helpers for primitives: white texture, no coordinate array.
-void BeginPrimitive();
+// Drawing goes through one batch of vertices. Consecutive draws of points,
+// of independent lines or of triangles with the same texture and blend mode
+// are one glDrawArrays call, from one vertex buffer filled when the batch is
+// drawn; any other mode is drawn in a batch of its own. The batch is drawn
+// before anything that depends on what it draws: reading the screen, a flip,
+// a new clipping rectangle, or changing or deleting a texture it uses.
+struct BatchVertex {
+    float x, y;
+    float u, v;
+    PixelRGBA color;
+};
+// Room for count vertices of a draw in mode with the texture bound and
+// drawn in the blend mode; the texture is bound at once.
+BatchVertex* AppendVertices(GLenum mode, GLuint texture, int blend_mode, int count);
+void FlushBatch();
+// The corners of triangle t of a fan or a strip, in the order the rasteriser
+// takes them from the fan or strip: drawn as separate triangles in this
+// order, their colours and texture coordinates are interpolated exactly as
+// before (compared pixel for pixel on Mesa).
+inline void FanTriangle(int t, int corners[3]) {
+    corners[0] = 0;
+    corners[1] = t + 1;
+    corners[2] = t + 2;
+}
+inline void StripTriangle(int t, int corners[3]) {
+    corners[0] = t + (t & 1);
+    corners[1] = t + 1 - (t & 1);
+    corners[2] = t + 2;
+}
+// Draws the batch first when it samples the texture.
+void FlushBatchUsing(GLuint texture);
+void SetBlendMode(int mode);
+void RestoreBlendMode(int mode);
+
+// Shapes: untextured (the white texture), blended as BLEND. Strips and fans
+// of triangles join the batch as their triangles.
 void DrawVertices(GLenum mode, const float* xy, const PixelRGBA* colors, int count);
 void DrawVerticesOneColor(GLenum mode, const float* xy, PixelRGBA color, int count);
 
+// Makes the image's smaller texture levels, which only a transformed blit
+// can sample (an unscaled one samples its texels one to one).
+void EnsureMipmaps(VxImage* image);
+
 // Puts the clipping rectangle into the scissor box (window pixels, bottom-left origin).
 void ApplyClipping();
+// Fills the scissor box with the colour (after the batch).
+void ClearTo(PixelRGBA color);
 
 bool LoadGlFunctions();
 GLuint BuildEmbeddedProgram();

@@ -18,6 +18,8 @@ struct VideoDriverTable {
 #define TALVEK_VIDEO_TABLE_MEMBER(name) decltype(&::name) name;
     TALVEK_VIDEO_ENTRY_POINTS(TALVEK_VIDEO_TABLE_MEMBER)
 #undef TALVEK_VIDEO_TABLE_MEMBER
+    // Optional exports: null when the driver has none.
+    decltype(&::BlitImageRegions) BlitImageRegions;
 };
 
 // All null while no driver is loaded.

@@ -97,6 +97,7 @@ bool LoadVideoDriver(SDL_Window* window, const std::string& driver_file_name, in
         g_video = VideoDriverTable{};
         return false;
     }
+    g_video.BlitImageRegions = reinterpret_cast<decltype(&::BlitImageRegions)>(dlsym(library, "BlitImageRegions"));
     g_video_binding.library = library;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "engine/devices/video_clock.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <thread>
 
@@ -23,6 +25,26 @@ VideoSleepFunction g_sleep = SystemSleepMs;
 }  // namespace
 
 uint64_t VideoClockMs() { return g_clock(); }
+
+void VideoSleepUntilMs(uint64_t due_ms) {
+    if (g_clock != SystemClockMs || g_sleep != SystemSleepMs) {
+        for (uint64_t now = g_clock(); now < due_ms; now = g_clock()) {
+            const uint64_t remaining = due_ms - now;
+            g_sleep(remaining > 2 ? remaining - 2 : 0);
+        }
+        return;
+    }
+    // GetTimeMs counts whole milliseconds of the steady clock, which is the
+    // monotonic clock: it first reads due_ms at due_ms × 10^6 ns.
+    const uint64_t wake_ns = due_ms * 1000000 - kSpinMicroseconds * 1000;
+    timespec wake;
+    wake.tv_sec = static_cast<time_t>(wake_ns / 1000000000);
+    wake.tv_nsec = static_cast<long>(wake_ns % 1000000000);
+    while (SystemClockMs() < due_ms && clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) != 0) {
+        // Interrupted by a signal: sleep on to the same deadline.
+    }
+    while (SystemClockMs() < due_ms) std::this_thread::yield();
+}
 
 void VideoSleepMs(uint64_t ms) { g_sleep(ms); }
 

@@ -3,14 +3,10 @@
 #include "engine/devices/video.h"
 #include "engine/devices/video_clock.h"
 
+// The deadline is reached at the first millisecond t with t × rate ≥ deadline.
 void WaitForFrameDeadline(uint64_t deadline, unsigned rate) {
     if (rate == 0) return;
-    for (;;) {
-        const uint64_t scaled_now = VideoClockMs() * rate;
-        if (scaled_now >= deadline) return;
-        const uint64_t remaining_ms = (deadline - scaled_now + rate - 1) / rate;
-        VideoSleepMs(remaining_ms > 2 ? remaining_ms - 2 : 0);
-    }
+    VideoSleepUntilMs((deadline + rate - 1) / rate);
 }
 
 void FrameLimiter::SetFrameRate(int fps) {

@@ -15,6 +15,7 @@ const PixelRGBA* PixelsForDriver(const CSurface& surface) {
 CFont::~CFont() { DestroyImages(); }
 
 void CFont::DestroyImages() {
+    DestroyAtlas();
     const VideoDriverTable& driver = GetVideoDriver();
     for (DriverImage image : images_) {
         if (image != nullptr && driver.DestroyImage) driver.DestroyImage(image);
@@ -51,6 +52,7 @@ bool CFont::Initialize() {
     }
     images_ = std::move(images);
     ComputeHeight();
+    BuildAtlas();
     return true;
 }
 
@@ -86,6 +88,7 @@ bool CFont::SetCharacterImage(int index, DriverImage image) {
     if (static_cast<size_t>(index) < images_.size()) {
         if (images_[static_cast<size_t>(index)] != nullptr) driver.DestroyImage(images_[static_cast<size_t>(index)]);
         images_[static_cast<size_t>(index)] = new_image;
+        BuildAtlas();
     } else {
         // A font without driver images gets none for one character either.
         driver.DestroyImage(new_image);

@@ -84,9 +84,21 @@ private:
     void DestroyImages();
     void ComputeHeight();
 
+    // Every character in one more driver image, the atlas, for drivers that
+    // draw regions of an image (BlitImageRegions): a string on the screen is
+    // then one run of quads from one texture (font_atlas.cpp). Made with the
+    // character images and again when a character changes; without it, or
+    // when the driver declines, each character is its own blit.
+    void BuildAtlas();
+    void DestroyAtlas();
+    // False, having drawn nothing, when the atlas cannot draw the text.
+    bool DrawTextFromAtlas(int x, int y, const std::string& text, PixelRGBA mask) const;
+
     std::vector<CSurface> characters_;
     std::vector<DriverImage> images_;
     int height_ = 0;
+    DriverImage atlas_ = nullptr;
+    std::vector<ImageRegion> atlas_places_;  // per character: its pixels in the atlas
 };
 
 // The pixels to hand the driver's CreateImage for a surface: an empty

@@ -127,6 +127,29 @@ void CFont::DrawText(int x, int y, const std::string& text, PixelRGBA mask, CSur
     // Characters advance to the right only: those left of what can change
     // are passed over and the first one beyond it ends the text.
     const Reach reach = DrawingReach(target);
+    if (target == nullptr) {
+        // The visible run of characters as one run of quads from the atlas,
+        // when the driver and the font have one.
+        int64_t pen = x;
+        size_t first = text.size(), last = text.size();
+        int64_t first_pen = pen;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (!IsCharacter(c)) continue;
+            if (pen >= reach.right) {
+                last = i;
+                break;
+            }
+            const int width = CharacterWidth(c);
+            if (first == text.size() && pen + width > reach.left) {
+                first = i;
+                first_pen = pen;
+            }
+            pen += width;
+        }
+        if (first >= last || int64_t{y} >= reach.bottom || int64_t{y} + GetHeight() <= reach.top) return;
+        if (DrawTextFromAtlas(static_cast<int>(first_pen), y, text.substr(first, last - first), mask)) return;
+    }
     int64_t pen = x;
     for (unsigned char c : text) {
         if (!IsCharacter(c)) continue;

@@ -8,7 +8,9 @@
 #include "engine/devices/video.h"
 #include "engine/devices/video_clock.h"
 #include "engine/graphics/color.h"
+#include "engine/platform/message_pump.h"
 #include "engine/startup/benchmark.h"
+#include "engine/startup/benchmark_timing.h"
 
 namespace {
 
@@ -19,17 +21,19 @@ constexpr PixelRGBA kHalfWhite = {255, 255, 255, 128};
 
 const VideoDriverTable& Driver() { return GetVideoDriver(); }
 
-// Counts how often operation(i) completes before the clock reaches the start
-// time plus duration_ms; i is the number of completed repetitions so far.
+// Reading back one pixel returns only once everything drawn before it is on
+// the screen: the contract's way to wait for the driver's queued work.
+void FinishDrawing() {
+    PixelRGBA pixel;
+    Driver().DirectGrab(0, 0, 1, 1, &pixel);
+}
+
+// Counts how often operation(i) completes, its drawing finished, before the
+// clock reaches the start time plus duration_ms; i is the number of completed
+// repetitions so far. A window closed meanwhile ends the program at once.
 template <typename Operation>
 int RepeatFor(uint64_t duration_ms, Operation&& operation) {
-    const uint64_t end = VideoClockMs() + duration_ms;
-    int count = 0;
-    while (VideoClockMs() < end) {
-        operation(count);
-        ++count;
-    }
-    return count;
+    return RepeatFinishedFor(duration_ms, VideoClockMs, FinishDrawing, PumpMessages, operation);
 }
 
 std::vector<PixelRGBA> FilledPixels(int width, int height, uint8_t byte) {
