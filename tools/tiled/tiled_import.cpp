@@ -364,11 +364,8 @@ private:
                 if (!TileOf(gids[static_cast<size_t>(y) * width + x],
                             where + " cell (" + std::to_string(x) + ", " + std::to_string(y) + ")", &tile))
                     return false;
-                if (tile < 0) {
-                    needs_empty_tile_ = true;
-                    empty_cells_.push_back({map_->layers.size(), static_cast<size_t>(y) * width + x});
-                    tile = 0;
-                }
+                // An empty cell keeps -1 until the empty tile is added.
+                if (tile < 0) needs_empty_tile_ = true;
                 out.SetTile(x, y, tile);
             }
         out.visible = Flag(layer, "visible", true);
@@ -449,10 +446,10 @@ private:
         CTile& tile = map_->tileset.GetTile(empty);
         std::fill(tile.image.GetPixels(), tile.image.GetPixels() + tile_width_ * tile_height_, PixelRGBA{0, 0, 0, 0});
         tile.name = "empty";
-        for (const auto& cell : empty_cells_) {
-            CLayer& layer = map_->layers[cell.first];
-            layer.SetTile(static_cast<int>(cell.second % layer.GetWidth()), static_cast<int>(cell.second / layer.GetWidth()), empty);
-        }
+        for (CLayer& layer : map_->layers)
+            for (int y = 0; y < layer.GetHeight(); ++y)
+                for (int x = 0; x < layer.GetWidth(); ++x)
+                    if (layer.GetTile(x, y) < 0) layer.SetTile(x, y, empty);
         return true;
     }
 
@@ -489,8 +486,7 @@ private:
     int tile_height_ = 0;
     std::vector<TilesetPart> parts_;
     std::map<int, std::pair<int, int>> links_;  // animation: tile -> (next, delay)
-    bool needs_empty_tile_ = false;
-    std::vector<std::pair<size_t, size_t>> empty_cells_;  // (layer, cell)
+    bool needs_empty_tile_ = false;  // some cell holds -1
     std::vector<std::pair<int, std::unique_ptr<Entity>>> entities_;
     std::vector<std::pair<int, Zone>> zones_;
 };
