@@ -265,6 +265,14 @@ TEST_F(TiledToolTest, RefusesWhatAMapCannotHoldByName) {
         {"object type", "\"type\": \"trigger\"", "\"type\": \"chest\"", "is of type 'chest'"},
         {"escaping tileset", "\"name\": \"music\", \"type\": \"string\", \"value\": \"town.ogg\"",
          "\"name\": \"tileset\", \"type\": \"string\", \"value\": \"../../evil.rts\"", "would lie outside"},
+        // Numbers a map cannot hold are refused, not stored as infinities or
+        // silently moved to 0.
+        {"parallax beyond a float", "\"parallaxx\": 0.5", "\"parallaxx\": 1e40",
+         "layer 'sky' has a parallax factor that is not a finite number"},
+        {"float property beyond a float", "\"value\": 1.5", "\"value\": 1e300", "property 'scroll_x' must be a finite number"},
+        {"far person", "\"x\": 4, \"y\": 6", "\"x\": 1e12, \"y\": 6",
+         "object 'Guard' has a position or size that is not a number from -1000000000 to 1000000000"},
+        {"far point", "{\"x\": 24, \"y\": 0}", "{\"x\": 1e300, \"y\": 0}", "has a point whose coordinates are not"},
     };
     for (const Case& test : cases) {
         std::string text = kMap;
@@ -277,6 +285,13 @@ TEST_F(TiledToolTest, RefusesWhatAMapCannotHoldByName) {
         EXPECT_NE(result.err.find(test.message), std::string::npos) << test.name << ": " << result.err;
         EXPECT_FALSE(fs::exists(folder / "bad.rmp")) << test.name;
     }
+    // Tiled's XML form can even say "nan".
+    std::string xml = XmlMap();
+    xml.replace(xml.find("parallaxx=\"0.5\""), 15, "parallaxx=\"nan\"");
+    Write(folder / "nan.tmx", xml);
+    ProcessResult nan = RunTool({"import", (folder / "nan.tmx").string()});
+    EXPECT_EQ(nan.exit_code, 1);
+    EXPECT_NE(nan.err.find("layer 'sky' has a parallax factor that is not a finite number"), std::string::npos) << nan.err;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -58,6 +59,31 @@ double NumberField(const json& object, const char* name, double fallback = 0) {
     return object[name].get<double>();
 }
 
+// Positions and sizes of objects, in pixels, stay within this (and their
+// sums within the integer range).
+constexpr double kMaxCoordinate = 1e9;
+const char kCoordinateRange[] = "a number from -1000000000 to 1000000000";
+
+// A finite number a float holds: Tiled's XML form may say "nan" or "inf",
+// and 1e40 is a float's infinity. False otherwise.
+bool FloatValue(double value, float* out) {
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return false;
+    *out = static_cast<float>(value);
+    return true;
+}
+
+// An object's position or size in whole pixels: 0 when absent; false when it
+// is no number within kMaxCoordinate.
+bool Coordinate(const json& object, const char* name, int* out) {
+    *out = 0;
+    if (!object.contains(name)) return true;
+    if (!object[name].is_number()) return false;
+    const double value = object[name].get<double>();
+    if (!(std::fabs(value) <= kMaxCoordinate)) return false;
+    *out = static_cast<int>(std::lround(value));
+    return true;
+}
+
 // Reads Tiled's named properties of one element, and refuses those nobody
 // asked for.
 class Properties {
@@ -88,8 +114,7 @@ public:
         used_.insert(name);
         auto it = values_.find(name);
         if (it == values_.end()) return true;
-        if (!it->second.is_number() || !std::isfinite(it->second.get<double>())) return Wrong(name, "a finite number");
-        *out = it->second.get<float>();
+        if (!it->second.is_number() || !FloatValue(it->second.get<double>(), out)) return Wrong(name, "a finite number");
         return true;
     }
     bool Bool(const char* name, bool* out) {
@@ -154,6 +179,11 @@ bool ShapeSegments(const json& object, double offset_x, double offset_y, std::ve
         *error = where + ": object " + Named(object) + " has fewer than two points";
         return false;
     }
+    for (const auto& point : points)
+        if (!(std::fabs(point.first) <= kMaxCoordinate && std::fabs(point.second) <= kMaxCoordinate)) {
+            *error = where + ": object " + Named(object) + " has a point whose coordinates are not " + kCoordinateRange;
+            return false;
+        }
     size_t count = closed ? points.size() : points.size() - 1;
     for (size_t i = 0; i < count; ++i) {
         const auto& a = points[i];
@@ -371,8 +401,9 @@ private:
         out.visible = Flag(layer, "visible", true);
         Properties properties(layer, where);
         bool hidden = !out.visible;
-        out.parallax_x = static_cast<float>(NumberField(layer, "parallaxx", 1));
-        out.parallax_y = static_cast<float>(NumberField(layer, "parallaxy", 1));
+        if (!FloatValue(NumberField(layer, "parallaxx", 1), &out.parallax_x) ||
+            !FloatValue(NumberField(layer, "parallaxy", 1), &out.parallax_y))
+            return FailAt(where, "has a parallax factor that is not a finite number");
         out.parallax = out.parallax_x != 1 || out.parallax_y != 1;
         if (!properties.Bool("parallax", &out.parallax) || !properties.Float("parallax_x", &out.parallax_x) ||
             !properties.Float("parallax_y", &out.parallax_y) || !properties.Float("scroll_x", &out.scroll_x) ||
@@ -396,7 +427,10 @@ private:
             std::string at = where + " object " + Named(object);
             Properties properties(object, at);
             const int id = IntField(object, "id");
-            const int x = IntField(object, "x"), y = IntField(object, "y");
+            int x = 0, y = 0, width = 0, height = 0;
+            if (!Coordinate(object, "x", &x) || !Coordinate(object, "y", &y) || !Coordinate(object, "width", &width) ||
+                !Coordinate(object, "height", &height))
+                return FailAt(at, std::string("has a position or size that is not ") + kCoordinateRange);
             if (kind == "person") {
                 auto person = std::make_unique<PersonEntity>();
                 person->name = Text(object, "name");
@@ -420,8 +454,8 @@ private:
                 Zone zone;
                 zone.x1 = x;
                 zone.y1 = y;
-                zone.x2 = x + IntField(object, "width");
-                zone.y2 = y + IntField(object, "height");
+                zone.x2 = x + width;
+                zone.y2 = y + height;
                 zone.layer = on_layer;
                 if (!properties.String("script", &zone.script) ||
                     !properties.Int("reactivation_steps", 0, 65535, &zone.reactivation_steps))
