@@ -1,5 +1,7 @@
 #include "tools/package/package_extract.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -8,7 +10,6 @@
 
 #include "engine/storage/default_file_system.h"
 #include "engine/storage/package_archive.h"
-#include "engine/storage/package_file.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ bool SharesData(const std::vector<PackageEntry>& entries, std::string* name) {
     return false;
 }
 
-// Copies one entry into a file that replaces target once it is whole.
+// Inflates one entry into a file that replaces target once it is whole. The
+// entry's zlib stream must end, checksum included, exactly at its
+// uncompressed size: the engine's reader stops at the size it was told, so
+// damage it would not notice still stops the unpacking here.
 bool WriteEntry(const PackageArchive& archive, const PackageEntry& entry, const std::string& archive_path,
                 const std::string& target, std::string* error) {
     std::unique_ptr<IFile> out(GetHostFileSystem().Open(target.c_str(), FILE_WRITE));
@@ -44,23 +48,55 @@ bool WriteEntry(const PackageArchive& archive, const PackageEntry& entry, const 
         *error = "cannot write '" + target + "'";
         return false;
     }
-    CPackageFile in(archive, entry);
-    std::vector<char> buffer(kChunk);
-    int64_t left = entry.uncompressed_size;
-    while (left > 0) {
-        const int want = static_cast<int>(std::min<int64_t>(left, kChunk));
-        const int got = in.Read(buffer.data(), want);
-        if (got != want) {
-            out->Abandon();
-            *error = "'" + archive_path + "': entry '" + entry.name + "' is damaged";
-            return false;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        out->Abandon();
+        *error = "cannot inflate '" + entry.name + "'";
+        return false;
+    }
+    // An empty entry stored with no data at all is an empty file too.
+    if (entry.compressed_size == 0 && entry.uncompressed_size == 0) {
+        inflateEnd(&stream);
+        if (out->Commit()) return true;
+        *error = "cannot write '" + target + "'";
+        return false;
+    }
+    std::vector<unsigned char> input(kChunk), output(kChunk);
+    uint32_t consumed = 0;
+    uint64_t produced = 0;
+    int result = Z_OK;
+    bool written = true;
+    while (result == Z_OK && written) {
+        if (stream.avail_in == 0 && consumed < entry.compressed_size) {
+            const int want = static_cast<int>(std::min<uint32_t>(entry.compressed_size - consumed, kChunk));
+            const int got = archive.ReadAt(uint64_t{entry.data_offset} + consumed, input.data(), want);
+            if (got <= 0) break;
+            consumed += static_cast<uint32_t>(got);
+            stream.next_in = input.data();
+            stream.avail_in = static_cast<uInt>(got);
         }
-        if (out->Write(buffer.data(), got) != got) {
-            out->Abandon();
-            *error = "cannot write '" + target + "'";
-            return false;
-        }
-        left -= got;
+        stream.next_out = output.data();
+        stream.avail_out = kChunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        const int made = kChunk - static_cast<int>(stream.avail_out);
+        produced += static_cast<uint64_t>(made);
+        if (produced > entry.uncompressed_size) break;
+        written = made == 0 || out->Write(output.data(), made) == made;
+        // No progress with nothing left to read: the data ends early.
+        if (result == Z_BUF_ERROR || (result == Z_OK && made == 0 && stream.avail_in == 0 && consumed == entry.compressed_size))
+            break;
+    }
+    const bool whole = result == Z_STREAM_END && produced == entry.uncompressed_size;
+    inflateEnd(&stream);
+    if (!written) {
+        out->Abandon();
+        *error = "cannot write '" + target + "'";
+        return false;
+    }
+    if (!whole) {
+        out->Abandon();
+        *error = "'" + archive_path + "': entry '" + entry.name + "' is damaged";
+        return false;
     }
     if (!out->Commit()) {
         *error = "cannot write '" + target + "'";
