@@ -153,6 +153,13 @@ TEST(PackageToolTest, RefusesWhatItCannotDoWithAMessage) {
     EXPECT_FALSE(fs::exists(root / "x"));
     EXPECT_EQ(Read(root / "old/a.txt"), "old");  // the damaged entry's file keeps its old content
     EXPECT_FALSE(fs::exists(root / "out.gpk"));
+    // Names from an archive are shown with their control characters escaped,
+    // so that listing one cannot steer the terminal.
+    ASSERT_TRUE(BuildPackage({{"a\x1b]0;title\x07.txt", "x"}}, &archive, &error));
+    Write(root / "control.gpk", archive);
+    ProcessResult listed = RunTool({"--list", (root / "control.gpk").string()});
+    EXPECT_EQ(listed.exit_code, 0);
+    EXPECT_EQ(listed.out, "         1  a\\x1b]0;title\\x07.txt\n");
     EXPECT_EQ(RunTool({"--help"}).exit_code, 0);
     EXPECT_EQ(RunTool({}).exit_code, 2);
 }

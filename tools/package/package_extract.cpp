@@ -45,20 +45,20 @@ bool WriteEntry(const PackageArchive& archive, const PackageEntry& entry, const 
                 const std::string& target, std::string* error) {
     std::unique_ptr<IFile> out(GetHostFileSystem().Open(target.c_str(), FILE_WRITE));
     if (out == nullptr) {
-        *error = "cannot write '" + target + "'";
+        *error = "cannot write '" + PrintableName(target) + "'";
         return false;
     }
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
         out->Abandon();
-        *error = "cannot inflate '" + entry.name + "'";
+        *error = "cannot inflate '" + PrintableName(entry.name) + "'";
         return false;
     }
     // An empty entry stored with no data at all is an empty file too.
     if (entry.compressed_size == 0 && entry.uncompressed_size == 0) {
         inflateEnd(&stream);
         if (out->Commit()) return true;
-        *error = "cannot write '" + target + "'";
+        *error = "cannot write '" + PrintableName(target) + "'";
         return false;
     }
     std::vector<unsigned char> input(kChunk), output(kChunk);
@@ -90,22 +90,37 @@ bool WriteEntry(const PackageArchive& archive, const PackageEntry& entry, const 
     inflateEnd(&stream);
     if (!written) {
         out->Abandon();
-        *error = "cannot write '" + target + "'";
+        *error = "cannot write '" + PrintableName(target) + "'";
         return false;
     }
     if (!whole) {
         out->Abandon();
-        *error = "'" + archive_path + "': entry '" + entry.name + "' is damaged";
+        *error = "'" + archive_path + "': entry '" + PrintableName(entry.name) + "' is damaged";
         return false;
     }
     if (!out->Commit()) {
-        *error = "cannot write '" + target + "'";
+        *error = "cannot write '" + PrintableName(target) + "'";
         return false;
     }
     return true;
 }
 
 }  // namespace
+
+std::string PrintableName(const std::string& name) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string shown;
+    for (unsigned char c : name) {
+        if (c >= 0x20 && c != 0x7f) {
+            shown += static_cast<char>(c);
+        } else {
+            shown += "\\x";
+            shown += kDigits[c >> 4];
+            shown += kDigits[c & 15];
+        }
+    }
+    return shown;
+}
 
 bool SafeRelativeEntryPath(const std::string& name, std::string* relative) {
     std::string text = name;
@@ -144,14 +159,14 @@ bool ExtractPackage(const std::string& archive_path, const std::string& folder, 
     for (const PackageEntry& entry : entries) {
         std::string relative;
         if (!SafeRelativeEntryPath(entry.name, &relative)) {
-            *error = "'" + archive_path + "': entry name '" + entry.name + "' leaves the folder";
+            *error = "'" + archive_path + "': entry name '" + PrintableName(entry.name) + "' leaves the folder";
             return false;
         }
         paths.push_back((fs::path(folder) / relative).string());
     }
     std::string shared;
     if (SharesData(entries, &shared)) {
-        *error = "'" + archive_path + "': entry '" + shared + "' shares its data with another entry";
+        *error = "'" + archive_path + "': entry '" + PrintableName(shared) + "' shares its data with another entry";
         return false;
     }
     for (size_t i = 0; i < entries.size(); ++i) {
