@@ -265,6 +265,9 @@ TEST_F(TiledToolTest, RefusesWhatAMapCannotHoldByName) {
         {"object type", "\"type\": \"trigger\"", "\"type\": \"chest\"", "is of type 'chest'"},
         {"escaping tileset", "\"name\": \"music\", \"type\": \"string\", \"value\": \"town.ogg\"",
          "\"name\": \"tileset\", \"type\": \"string\", \"value\": \"../../evil.rts\"", "would lie outside"},
+        {"tileset name with a zero byte", "\"name\": \"music\", \"type\": \"string\", \"value\": \"town.ogg\"",
+         "\"name\": \"tileset\", \"type\": \"string\", \"value\": \"t.rts\\u0000.png\"",
+         "names a tileset file with a zero byte in its name"},
         // Numbers a map cannot hold are refused, not stored as infinities or
         // silently moved to 0.
         {"parallax beyond a float", "\"parallaxx\": 0.5", "\"parallaxx\": 1e40",

@@ -501,6 +501,9 @@ private:
         if (!name.empty() && (name[0] == '/' || name.find('\\') != std::string::npos ||
                               ("/" + name + "/").find("/../") != std::string::npos || name.size() > 255))
             return Fail("names the tileset '" + name + "', which would lie outside the map's folder");
+        // The file would be written under the name up to the zero byte,
+        // while the map kept the whole name.
+        if (name.find('\0') != std::string::npos) return Fail("names a tileset file with a zero byte in its name");
         bool ok = properties.String("music", &map_->music) && properties.Int("start_x", 0, most, &map_->start_x) &&
                   properties.Int("start_y", 0, most, &map_->start_y) &&
                   properties.Int("start_layer", 0, map_->GetNumLayers() - 1, &map_->start_layer) &&
