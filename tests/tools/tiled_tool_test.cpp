@@ -259,6 +259,7 @@ TEST_F(TiledToolTest, RefusesWhatAMapCannotHoldByName) {
         {"hexagonal", "\"orientation\": \"orthogonal\"", "\"orientation\": \"hexagonal\"", "has hexagonal orientation"},
         {"flipped", "[1, 2, 3, 4, 1, 2]", "[1, 2, 3, 2147483652, 1, 2]", "layer 'ground' cell (0, 1) holds a flipped"},
         {"unknown gid", "[1, 2, 3, 4, 1, 2]", "[1, 2, 3, 9, 1, 2]", "holds tile id 9, which no tileset has"},
+        {"gid beyond 32 bits", "[1, 2, 3, 4, 1, 2]", "[1, 2, 3, 4294967297, 1, 2]", "layer 'ground' has a cell that is not a tile id"},
         {"unknown property", "\"name\": \"music\"", "\"name\": \"weather\"", "unknown property 'weather'"},
         {"opacity", "\"opacity\": 1, \"visible\": true,\n   \"data\": [1", "\"opacity\": 0.5, \"visible\": true,\n   \"data\": [1",
          "layer 'ground' has an opacity"},
@@ -287,6 +288,27 @@ TEST_F(TiledToolTest, RefusesWhatAMapCannotHoldByName) {
         EXPECT_EQ(result.exit_code, 1) << test.name;
         EXPECT_NE(result.err.find(test.message), std::string::npos) << test.name << ": " << result.err;
         EXPECT_FALSE(fs::exists(folder / "bad.rmp")) << test.name;
+    }
+    // CSV cells are whole numbers; text or a number past 32 bits is no tile
+    // id (it once became an empty cell, or the id it wrapped around to).
+    for (const char* cell : {"x", "-1", "4294967297"}) {
+        std::string csv = XmlMap();
+        csv.replace(csv.find("1,2,3,"), 6, std::string("1,") + cell + ",3,");
+        Write(folder / "csv.tmx", csv);
+        ProcessResult result = RunTool({"import", (folder / "csv.tmx").string()});
+        EXPECT_EQ(result.exit_code, 1) << cell;
+        EXPECT_NE(result.err.find("layer 'ground' has a cell that is not a tile id"), std::string::npos) << cell << ": " << result.err;
+        // The same in <tile gid="..."/> elements.
+        std::string tiles = XmlMap();
+        const std::string csv_data = "<data encoding=\"csv\">1,2,3,\n4,1,2</data>";
+        const size_t data = tiles.find(csv_data);
+        ASSERT_NE(data, std::string::npos);
+        tiles.replace(data, csv_data.size(), std::string("<data><tile gid=\"1\"/><tile gid=\"") + cell +
+                                    "\"/><tile gid=\"3\"/><tile gid=\"4\"/><tile gid=\"1\"/><tile gid=\"2\"/></data>");
+        Write(folder / "tiles.tmx", tiles);
+        result = RunTool({"import", (folder / "tiles.tmx").string()});
+        EXPECT_EQ(result.exit_code, 1) << cell;
+        EXPECT_NE(result.err.find("layer 'ground' has a cell that is not a tile id"), std::string::npos) << cell << ": " << result.err;
     }
     // Tiled's XML form can even say "nan".
     std::string xml = XmlMap();
