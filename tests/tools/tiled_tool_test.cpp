@@ -310,6 +310,14 @@ TEST_F(TiledToolTest, RefusesWhatAMapCannotHoldByName) {
         EXPECT_EQ(result.exit_code, 1) << cell;
         EXPECT_NE(result.err.find("layer 'ground' has a cell that is not a tile id"), std::string::npos) << cell << ": " << result.err;
     }
+    // A <tile/> without gid is an empty cell.
+    std::string tiles = XmlMap();
+    const std::string csv_data = "<data encoding=\"csv\">1,2,3,\n4,1,2</data>";
+    tiles.replace(tiles.find(csv_data), csv_data.size(),
+                  "<data><tile gid=\"1\"/><tile/><tile gid=\"3\"/><tile gid=\"4\"/><tile gid=\"1\"/><tile gid=\"2\"/></data>");
+    Write(folder / "tiles.tmx", tiles);
+    ProcessResult empty_cell = RunTool({"import", (folder / "tiles.tmx").string()});
+    EXPECT_EQ(empty_cell.exit_code, 0) << empty_cell.err;
     // Tiled's XML form can even say "nan".
     std::string xml = XmlMap();
     xml.replace(xml.find("parallaxx=\"0.5\""), 15, "parallaxx=\"nan\"");

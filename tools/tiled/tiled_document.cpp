@@ -159,7 +159,7 @@ json Layer(const tinyxml2::XMLElement& element) {
             } else {
                 json ids = json::array();
                 for (const tinyxml2::XMLElement* t = data->FirstChildElement("tile"); t != nullptr; t = t->NextSiblingElement("tile"))
-                    ids.push_back(t->Attribute("gid") ? CellValue(t->Attribute("gid")) : json(0));
+                    ids.push_back(t->Attribute("gid") ? CellValue(t->Attribute("gid")) : json(uint64_t{0}));
                 layer["data"] = ids;
             }
         }
