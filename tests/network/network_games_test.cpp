@@ -59,6 +59,7 @@ std::vector<SocketCase> Cases() {
         {"read_after_close", {}, "socket is closed!"},
         {"pending_after_close", {}, "socket is closed!"},
         {"open_one_argument", {}, "OpenAddress called with less than 2 parameters"},
+        {"odd_arguments", {"ports: null null null null", "sizes: [] [] [abc]", "after the peer went: false null"}, ""},
     };
 }
 

@@ -120,6 +120,14 @@ TEST(PackageToolTest, RefusesWhatItCannotDoWithAMessage) {
         for (int i = 0; i < 4; ++i) archive[field + static_cast<size_t>(i)] = static_cast<char>(cut >> (8 * i));
     }
     Write(root / "damaged.gpk", archive);
+    // Bytes that do not compress are stored as they are: one changed byte
+    // inflates without complaint, and only the stream's checksum tells.
+    std::string noise(5000, '\0');
+    uint32_t seed = 7;
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 24);
+    ASSERT_TRUE(BuildPackage({{"a.txt", noise}}, &archive, &error));
+    archive[16 + 2000] ^= 0x01;
+    Write(root / "flipped.gpk", archive);
     ASSERT_TRUE(BuildPackage({{"/etc/absolute.txt", "x"}}, &archive, &error));
     Write(root / "absolute.gpk", archive);
     Write(root / "notapackage.gpk", "hello");
@@ -130,6 +138,7 @@ TEST(PackageToolTest, RefusesWhatItCannotDoWithAMessage) {
         {"climbing entry", {"--extract", "@/climbs.gpk", "@/x"}, "entry name 'sub\\..\\..\\escaped.txt' leaves the folder"},
         {"shared data", {"--extract", "@/shared.gpk", "@/x"}, "entry 'b.txt' shares its data with another entry"},
         {"damaged entry", {"--extract", "@/damaged.gpk", "@/old"}, "entry 'a.txt' is damaged"},
+        {"flipped byte", {"--extract", "@/flipped.gpk", "@/old"}, "entry 'a.txt' is damaged"},
         {"absolute entry", {"--extract", "@/absolute.gpk", "@/x"}, "entry name '/etc/absolute.txt' leaves the folder"},
     };
     ASSERT_EQ(RunTool({"--extract", (root / "old.gpk").string(), (root / "old").string()}).exit_code, 0);
@@ -144,6 +153,13 @@ TEST(PackageToolTest, RefusesWhatItCannotDoWithAMessage) {
     EXPECT_FALSE(fs::exists(root / "x"));
     EXPECT_EQ(Read(root / "old/a.txt"), "old");  // the damaged entry's file keeps its old content
     EXPECT_FALSE(fs::exists(root / "out.gpk"));
+    // Names from an archive are shown with their control characters escaped,
+    // so that listing one cannot steer the terminal.
+    ASSERT_TRUE(BuildPackage({{"a\x1b]0;title\x07.txt", "x"}}, &archive, &error));
+    Write(root / "control.gpk", archive);
+    ProcessResult listed = RunTool({"--list", (root / "control.gpk").string()});
+    EXPECT_EQ(listed.exit_code, 0);
+    EXPECT_EQ(listed.out, "         1  a\\x1b]0;title\\x07.txt\n");
     EXPECT_EQ(RunTool({"--help"}).exit_code, 0);
     EXPECT_EQ(RunTool({}).exit_code, 2);
 }

@@ -92,6 +92,14 @@ TEST_F(SpritesetToolTest, RefusesBadLayoutsWithAMessage) {
     const std::string sheet = (folder / "hero.png").string();
     fs::path manifest = folder / "bad.txt";
     std::ofstream(manifest) << "frame 4x3\nspeed 9\n";
+    // 65536 different 1x1 frames: one more than a spriteset can count. It
+    // is told at once, not after comparing every frame with every other.
+    CSurface many(256, 256);
+    for (int i = 0; i < 256 * 256; ++i)
+        many.GetPixels()[i] = PixelRGBA{static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0, 255};
+    ASSERT_TRUE(WriteImageFile(many, (folder / "many.png").string()));
+    std::string names = "d0";
+    for (int row = 1; row < 256; ++row) names += ",d" + std::to_string(row);
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -105,6 +113,8 @@ TEST_F(SpritesetToolTest, RefusesBadLayoutsWithAMessage) {
         {{sheet, "--manifest", manifest.string()}, "line 2: expected"},
         {{(folder / "none.png").string(), "--frame", "4x3", "--directions", "a"}, "cannot open"},
         {{"--export", manifest.string()}, "is not a spriteset"},
+        {{(folder / "many.png").string(), "--frame", "1x1", "--directions", names, "--frames", "256"},
+         "the sheet has more than 65535 different frames"},
     };
     for (const Case& test : cases) {
         ProcessResult result = RunTool(test.args);

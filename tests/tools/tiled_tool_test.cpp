@@ -259,12 +259,24 @@ TEST_F(TiledToolTest, RefusesWhatAMapCannotHoldByName) {
         {"hexagonal", "\"orientation\": \"orthogonal\"", "\"orientation\": \"hexagonal\"", "has hexagonal orientation"},
         {"flipped", "[1, 2, 3, 4, 1, 2]", "[1, 2, 3, 2147483652, 1, 2]", "layer 'ground' cell (0, 1) holds a flipped"},
         {"unknown gid", "[1, 2, 3, 4, 1, 2]", "[1, 2, 3, 9, 1, 2]", "holds tile id 9, which no tileset has"},
+        {"gid beyond 32 bits", "[1, 2, 3, 4, 1, 2]", "[1, 2, 3, 4294967297, 1, 2]", "layer 'ground' has a cell that is not a tile id"},
         {"unknown property", "\"name\": \"music\"", "\"name\": \"weather\"", "unknown property 'weather'"},
         {"opacity", "\"opacity\": 1, \"visible\": true,\n   \"data\": [1", "\"opacity\": 0.5, \"visible\": true,\n   \"data\": [1",
          "layer 'ground' has an opacity"},
         {"object type", "\"type\": \"trigger\"", "\"type\": \"chest\"", "is of type 'chest'"},
         {"escaping tileset", "\"name\": \"music\", \"type\": \"string\", \"value\": \"town.ogg\"",
          "\"name\": \"tileset\", \"type\": \"string\", \"value\": \"../../evil.rts\"", "would lie outside"},
+        {"tileset name with a zero byte", "\"name\": \"music\", \"type\": \"string\", \"value\": \"town.ogg\"",
+         "\"name\": \"tileset\", \"type\": \"string\", \"value\": \"t.rts\\u0000.png\"",
+         "names a tileset file with a zero byte in its name"},
+        // Numbers a map cannot hold are refused, not stored as infinities or
+        // silently moved to 0.
+        {"parallax beyond a float", "\"parallaxx\": 0.5", "\"parallaxx\": 1e40",
+         "layer 'sky' has a parallax factor that is not a finite number"},
+        {"float property beyond a float", "\"value\": 1.5", "\"value\": 1e300", "property 'scroll_x' must be a finite number"},
+        {"far person", "\"x\": 4, \"y\": 6", "\"x\": 1e12, \"y\": 6",
+         "object 'Guard' has a position or size that is not a number from -1000000000 to 1000000000"},
+        {"far point", "{\"x\": 24, \"y\": 0}", "{\"x\": 1e300, \"y\": 0}", "has a point whose coordinates are not"},
     };
     for (const Case& test : cases) {
         std::string text = kMap;
@@ -277,6 +289,42 @@ TEST_F(TiledToolTest, RefusesWhatAMapCannotHoldByName) {
         EXPECT_NE(result.err.find(test.message), std::string::npos) << test.name << ": " << result.err;
         EXPECT_FALSE(fs::exists(folder / "bad.rmp")) << test.name;
     }
+    // CSV cells are whole numbers; text or a number past 32 bits is no tile
+    // id (it once became an empty cell, or the id it wrapped around to).
+    for (const char* cell : {"x", "-1", "4294967297"}) {
+        std::string csv = XmlMap();
+        csv.replace(csv.find("1,2,3,"), 6, std::string("1,") + cell + ",3,");
+        Write(folder / "csv.tmx", csv);
+        ProcessResult result = RunTool({"import", (folder / "csv.tmx").string()});
+        EXPECT_EQ(result.exit_code, 1) << cell;
+        EXPECT_NE(result.err.find("layer 'ground' has a cell that is not a tile id"), std::string::npos) << cell << ": " << result.err;
+        // The same in <tile gid="..."/> elements.
+        std::string tiles = XmlMap();
+        const std::string csv_data = "<data encoding=\"csv\">1,2,3,\n4,1,2</data>";
+        const size_t data = tiles.find(csv_data);
+        ASSERT_NE(data, std::string::npos);
+        tiles.replace(data, csv_data.size(), std::string("<data><tile gid=\"1\"/><tile gid=\"") + cell +
+                                    "\"/><tile gid=\"3\"/><tile gid=\"4\"/><tile gid=\"1\"/><tile gid=\"2\"/></data>");
+        Write(folder / "tiles.tmx", tiles);
+        result = RunTool({"import", (folder / "tiles.tmx").string()});
+        EXPECT_EQ(result.exit_code, 1) << cell;
+        EXPECT_NE(result.err.find("layer 'ground' has a cell that is not a tile id"), std::string::npos) << cell << ": " << result.err;
+    }
+    // A <tile/> without gid is an empty cell.
+    std::string tiles = XmlMap();
+    const std::string csv_data = "<data encoding=\"csv\">1,2,3,\n4,1,2</data>";
+    tiles.replace(tiles.find(csv_data), csv_data.size(),
+                  "<data><tile gid=\"1\"/><tile/><tile gid=\"3\"/><tile gid=\"4\"/><tile gid=\"1\"/><tile gid=\"2\"/></data>");
+    Write(folder / "tiles.tmx", tiles);
+    ProcessResult empty_cell = RunTool({"import", (folder / "tiles.tmx").string()});
+    EXPECT_EQ(empty_cell.exit_code, 0) << empty_cell.err;
+    // Tiled's XML form can even say "nan".
+    std::string xml = XmlMap();
+    xml.replace(xml.find("parallaxx=\"0.5\""), 15, "parallaxx=\"nan\"");
+    Write(folder / "nan.tmx", xml);
+    ProcessResult nan = RunTool({"import", (folder / "nan.tmx").string()});
+    EXPECT_EQ(nan.exit_code, 1);
+    EXPECT_NE(nan.err.find("layer 'sky' has a parallax factor that is not a finite number"), std::string::npos) << nan.err;
 }
 
 }  // namespace

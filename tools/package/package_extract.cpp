@@ -1,5 +1,7 @@
 #include "tools/package/package_extract.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -8,7 +10,6 @@
 
 #include "engine/storage/default_file_system.h"
 #include "engine/storage/package_archive.h"
-#include "engine/storage/package_file.h"
 
 namespace {
 
@@ -36,40 +37,90 @@ bool SharesData(const std::vector<PackageEntry>& entries, std::string* name) {
     return false;
 }
 
-// Copies one entry into a file that replaces target once it is whole.
+// Inflates one entry into a file that replaces target once it is whole. The
+// entry's zlib stream must end, checksum included, exactly at its
+// uncompressed size: the engine's reader stops at the size it was told, so
+// damage it would not notice still stops the unpacking here.
 bool WriteEntry(const PackageArchive& archive, const PackageEntry& entry, const std::string& archive_path,
                 const std::string& target, std::string* error) {
     std::unique_ptr<IFile> out(GetHostFileSystem().Open(target.c_str(), FILE_WRITE));
     if (out == nullptr) {
-        *error = "cannot write '" + target + "'";
+        *error = "cannot write '" + PrintableName(target) + "'";
         return false;
     }
-    CPackageFile in(archive, entry);
-    std::vector<char> buffer(kChunk);
-    int64_t left = entry.uncompressed_size;
-    while (left > 0) {
-        const int want = static_cast<int>(std::min<int64_t>(left, kChunk));
-        const int got = in.Read(buffer.data(), want);
-        if (got != want) {
-            out->Abandon();
-            *error = "'" + archive_path + "': entry '" + entry.name + "' is damaged";
-            return false;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        out->Abandon();
+        *error = "cannot inflate '" + PrintableName(entry.name) + "'";
+        return false;
+    }
+    // An empty entry stored with no data at all is an empty file too.
+    if (entry.compressed_size == 0 && entry.uncompressed_size == 0) {
+        inflateEnd(&stream);
+        if (out->Commit()) return true;
+        *error = "cannot write '" + PrintableName(target) + "'";
+        return false;
+    }
+    std::vector<unsigned char> input(kChunk), output(kChunk);
+    uint32_t consumed = 0;
+    uint64_t produced = 0;
+    int result = Z_OK;
+    bool written = true;
+    while (result == Z_OK && written) {
+        if (stream.avail_in == 0 && consumed < entry.compressed_size) {
+            const int want = static_cast<int>(std::min<uint32_t>(entry.compressed_size - consumed, kChunk));
+            const int got = archive.ReadAt(uint64_t{entry.data_offset} + consumed, input.data(), want);
+            if (got <= 0) break;
+            consumed += static_cast<uint32_t>(got);
+            stream.next_in = input.data();
+            stream.avail_in = static_cast<uInt>(got);
         }
-        if (out->Write(buffer.data(), got) != got) {
-            out->Abandon();
-            *error = "cannot write '" + target + "'";
-            return false;
-        }
-        left -= got;
+        stream.next_out = output.data();
+        stream.avail_out = kChunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        const int made = kChunk - static_cast<int>(stream.avail_out);
+        produced += static_cast<uint64_t>(made);
+        if (produced > entry.uncompressed_size) break;
+        written = made == 0 || out->Write(output.data(), made) == made;
+        // No progress with nothing left to read: the data ends early.
+        if (result == Z_BUF_ERROR || (result == Z_OK && made == 0 && stream.avail_in == 0 && consumed == entry.compressed_size))
+            break;
+    }
+    const bool whole = result == Z_STREAM_END && produced == entry.uncompressed_size;
+    inflateEnd(&stream);
+    if (!written) {
+        out->Abandon();
+        *error = "cannot write '" + PrintableName(target) + "'";
+        return false;
+    }
+    if (!whole) {
+        out->Abandon();
+        *error = "'" + archive_path + "': entry '" + PrintableName(entry.name) + "' is damaged";
+        return false;
     }
     if (!out->Commit()) {
-        *error = "cannot write '" + target + "'";
+        *error = "cannot write '" + PrintableName(target) + "'";
         return false;
     }
     return true;
 }
 
 }  // namespace
+
+std::string PrintableName(const std::string& name) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string shown;
+    for (unsigned char c : name) {
+        if (c >= 0x20 && c != 0x7f) {
+            shown += static_cast<char>(c);
+        } else {
+            shown += "\\x";
+            shown += kDigits[c >> 4];
+            shown += kDigits[c & 15];
+        }
+    }
+    return shown;
+}
 
 bool SafeRelativeEntryPath(const std::string& name, std::string* relative) {
     std::string text = name;
@@ -108,14 +159,14 @@ bool ExtractPackage(const std::string& archive_path, const std::string& folder, 
     for (const PackageEntry& entry : entries) {
         std::string relative;
         if (!SafeRelativeEntryPath(entry.name, &relative)) {
-            *error = "'" + archive_path + "': entry name '" + entry.name + "' leaves the folder";
+            *error = "'" + archive_path + "': entry name '" + PrintableName(entry.name) + "' leaves the folder";
             return false;
         }
         paths.push_back((fs::path(folder) / relative).string());
     }
     std::string shared;
     if (SharesData(entries, &shared)) {
-        *error = "'" + archive_path + "': entry '" + shared + "' shares its data with another entry";
+        *error = "'" + archive_path + "': entry '" + PrintableName(shared) + "' shares its data with another entry";
         return false;
     }
     for (size_t i = 0; i < entries.size(); ++i) {

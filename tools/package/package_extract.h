@@ -16,6 +16,10 @@
 // number of entries written. False with the reason in *error.
 bool ExtractPackage(const std::string& archive_path, const std::string& folder, size_t* count, std::string* error);
 
+// A name from an archive as it is shown: control characters (which could
+// steer the terminal) as \xNN.
+std::string PrintableName(const std::string& name);
+
 // An entry name as a path below a folder: "\" separates folders too, empty
 // and "." steps are dropped. False for an absolute name, a ".." step, or a
 // name that is nothing but separators and dots.

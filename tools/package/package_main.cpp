@@ -56,7 +56,7 @@ int List(const std::string& path) {
     std::vector<PackageEntry> entries;
     std::string error;
     if (!OpenDirectory(archive, path, &entries, &error)) return ToolFailure(kTool, error);
-    for (const PackageEntry& entry : entries) std::printf("%10u  %s\n", entry.uncompressed_size, entry.name.c_str());
+    for (const PackageEntry& entry : entries) std::printf("%10u  %s\n", entry.uncompressed_size, PrintableName(entry.name).c_str());
     return 0;
 }
 

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
+
+// A spriteset counts its images in 16 bits.
+constexpr size_t kMaxSpritesetImages = 65535;
 
 CSurface Cell(const CSurface& sheet, int column, int row, int width, int height) {
     CSurface cell(width, height);
@@ -47,6 +52,9 @@ bool SpritesetFromSheet(const CSurface& sheet, const SheetLayout& layout, CSprit
         return false;
     }
     std::vector<CSurface> images;
+    // Images by a hash of their pixels, so that finding a cell's twin costs
+    // the same however many images there are.
+    std::unordered_multimap<size_t, int> by_pixels;
     std::vector<std::vector<int>> indices;
     for (size_t row = 0; row < layout.directions.size(); ++row) {
         const SheetDirection& direction = layout.directions[row];
@@ -58,9 +66,21 @@ bool SpritesetFromSheet(const CSurface& sheet, const SheetLayout& layout, CSprit
         indices.emplace_back();
         for (size_t column = 0; column < direction.delays.size(); ++column) {
             CSurface cell = Cell(sheet, static_cast<int>(column), static_cast<int>(row), w, h);
-            auto same = std::find(images.begin(), images.end(), cell);
-            indices.back().push_back(static_cast<int>(same - images.begin()));
-            if (same == images.end()) images.push_back(std::move(cell));
+            const size_t hash = std::hash<std::string_view>()(
+                std::string_view(reinterpret_cast<const char*>(cell.GetPixels()), sizeof(PixelRGBA) * static_cast<size_t>(w) * h));
+            int index = -1;
+            for (auto [at, end] = by_pixels.equal_range(hash); at != end && index < 0; ++at)
+                if (images[static_cast<size_t>(at->second)] == cell) index = at->second;
+            if (index < 0) {
+                if (images.size() >= kMaxSpritesetImages) {
+                    *error = "the sheet has more than " + std::to_string(kMaxSpritesetImages) + " different frames";
+                    return false;
+                }
+                index = static_cast<int>(images.size());
+                by_pixels.emplace(hash, index);
+                images.push_back(std::move(cell));
+            }
+            indices.back().push_back(index);
         }
     }
     CSpriteset spriteset;

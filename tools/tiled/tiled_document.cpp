@@ -122,6 +122,18 @@ json Tileset(const tinyxml2::XMLElement& element) {
 
 json Layers(const tinyxml2::XMLElement& parent);
 
+// A cell of XML layer data as a tile id: digits only, between white space.
+// Anything else stays text, which the layer reader refuses as no tile id
+// (rather than reading "x" as an empty cell or "-1" as the largest id).
+json CellValue(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    const std::string digits = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+    if (!digits.empty() && digits.size() <= 10 && digits.find_first_not_of("0123456789") == std::string::npos)
+        return std::stoull(digits);
+    return text;
+}
+
 json Layer(const tinyxml2::XMLElement& element) {
     std::string kind = element.Name();
     if (kind == "objectgroup") return ObjectGroup(element);
@@ -138,7 +150,7 @@ json Layer(const tinyxml2::XMLElement& element) {
                 json ids = json::array();
                 std::string text = data->GetText() ? data->GetText() : "";
                 std::istringstream cells(text);
-                for (std::string cell; std::getline(cells, cell, ',');) ids.push_back(std::strtoull(cell.c_str(), nullptr, 10));
+                for (std::string cell; std::getline(cells, cell, ',');) ids.push_back(CellValue(cell));
                 layer["data"] = ids;
             } else if (encoding == "base64") {
                 layer["encoding"] = "base64";
@@ -147,7 +159,7 @@ json Layer(const tinyxml2::XMLElement& element) {
             } else {
                 json ids = json::array();
                 for (const tinyxml2::XMLElement* t = data->FirstChildElement("tile"); t != nullptr; t = t->NextSiblingElement("tile"))
-                    ids.push_back(t->Unsigned64Attribute("gid", 0));
+                    ids.push_back(t->Attribute("gid") ? CellValue(t->Attribute("gid")) : json(uint64_t{0}));
                 layer["data"] = ids;
             }
         }
@@ -357,7 +369,7 @@ bool DecodeLayerData(const json& layer, size_t cells, std::vector<uint32_t>* gid
                             static_cast<uint32_t>(bytes[i + 2]) << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24);
     } else if (data.is_array()) {
         for (const json& id : data) {
-            if (!id.is_number_unsigned()) {
+            if (!id.is_number_unsigned() || id.get<uint64_t>() > 0xffffffffu) {
                 *error = "a cell that is not a tile id";
                 return false;
             }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -58,6 +59,31 @@ double NumberField(const json& object, const char* name, double fallback = 0) {
     return object[name].get<double>();
 }
 
+// Positions and sizes of objects, in pixels, stay within this (and their
+// sums within the integer range).
+constexpr double kMaxCoordinate = 1e9;
+const char kCoordinateRange[] = "a number from -1000000000 to 1000000000";
+
+// A finite number a float holds: Tiled's XML form may say "nan" or "inf",
+// and 1e40 is a float's infinity. False otherwise.
+bool FloatValue(double value, float* out) {
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return false;
+    *out = static_cast<float>(value);
+    return true;
+}
+
+// An object's position or size in whole pixels: 0 when absent; false when it
+// is no number within kMaxCoordinate.
+bool Coordinate(const json& object, const char* name, int* out) {
+    *out = 0;
+    if (!object.contains(name)) return true;
+    if (!object[name].is_number()) return false;
+    const double value = object[name].get<double>();
+    if (!(std::fabs(value) <= kMaxCoordinate)) return false;
+    *out = static_cast<int>(std::lround(value));
+    return true;
+}
+
 // Reads Tiled's named properties of one element, and refuses those nobody
 // asked for.
 class Properties {
@@ -88,8 +114,7 @@ public:
         used_.insert(name);
         auto it = values_.find(name);
         if (it == values_.end()) return true;
-        if (!it->second.is_number() || !std::isfinite(it->second.get<double>())) return Wrong(name, "a finite number");
-        *out = it->second.get<float>();
+        if (!it->second.is_number() || !FloatValue(it->second.get<double>(), out)) return Wrong(name, "a finite number");
         return true;
     }
     bool Bool(const char* name, bool* out) {
@@ -154,6 +179,11 @@ bool ShapeSegments(const json& object, double offset_x, double offset_y, std::ve
         *error = where + ": object " + Named(object) + " has fewer than two points";
         return false;
     }
+    for (const auto& point : points)
+        if (!(std::fabs(point.first) <= kMaxCoordinate && std::fabs(point.second) <= kMaxCoordinate)) {
+            *error = where + ": object " + Named(object) + " has a point whose coordinates are not " + kCoordinateRange;
+            return false;
+        }
     size_t count = closed ? points.size() : points.size() - 1;
     for (size_t i = 0; i < count; ++i) {
         const auto& a = points[i];
@@ -364,18 +394,16 @@ private:
                 if (!TileOf(gids[static_cast<size_t>(y) * width + x],
                             where + " cell (" + std::to_string(x) + ", " + std::to_string(y) + ")", &tile))
                     return false;
-                if (tile < 0) {
-                    needs_empty_tile_ = true;
-                    empty_cells_.push_back({map_->layers.size(), static_cast<size_t>(y) * width + x});
-                    tile = 0;
-                }
+                // An empty cell keeps -1 until the empty tile is added.
+                if (tile < 0) needs_empty_tile_ = true;
                 out.SetTile(x, y, tile);
             }
         out.visible = Flag(layer, "visible", true);
         Properties properties(layer, where);
         bool hidden = !out.visible;
-        out.parallax_x = static_cast<float>(NumberField(layer, "parallaxx", 1));
-        out.parallax_y = static_cast<float>(NumberField(layer, "parallaxy", 1));
+        if (!FloatValue(NumberField(layer, "parallaxx", 1), &out.parallax_x) ||
+            !FloatValue(NumberField(layer, "parallaxy", 1), &out.parallax_y))
+            return FailAt(where, "has a parallax factor that is not a finite number");
         out.parallax = out.parallax_x != 1 || out.parallax_y != 1;
         if (!properties.Bool("parallax", &out.parallax) || !properties.Float("parallax_x", &out.parallax_x) ||
             !properties.Float("parallax_y", &out.parallax_y) || !properties.Float("scroll_x", &out.scroll_x) ||
@@ -399,7 +427,10 @@ private:
             std::string at = where + " object " + Named(object);
             Properties properties(object, at);
             const int id = IntField(object, "id");
-            const int x = IntField(object, "x"), y = IntField(object, "y");
+            int x = 0, y = 0, width = 0, height = 0;
+            if (!Coordinate(object, "x", &x) || !Coordinate(object, "y", &y) || !Coordinate(object, "width", &width) ||
+                !Coordinate(object, "height", &height))
+                return FailAt(at, std::string("has a position or size that is not ") + kCoordinateRange);
             if (kind == "person") {
                 auto person = std::make_unique<PersonEntity>();
                 person->name = Text(object, "name");
@@ -423,8 +454,8 @@ private:
                 Zone zone;
                 zone.x1 = x;
                 zone.y1 = y;
-                zone.x2 = x + IntField(object, "width");
-                zone.y2 = y + IntField(object, "height");
+                zone.x2 = x + width;
+                zone.y2 = y + height;
                 zone.layer = on_layer;
                 if (!properties.String("script", &zone.script) ||
                     !properties.Int("reactivation_steps", 0, 65535, &zone.reactivation_steps))
@@ -449,10 +480,10 @@ private:
         CTile& tile = map_->tileset.GetTile(empty);
         std::fill(tile.image.GetPixels(), tile.image.GetPixels() + tile_width_ * tile_height_, PixelRGBA{0, 0, 0, 0});
         tile.name = "empty";
-        for (const auto& cell : empty_cells_) {
-            CLayer& layer = map_->layers[cell.first];
-            layer.SetTile(static_cast<int>(cell.second % layer.GetWidth()), static_cast<int>(cell.second / layer.GetWidth()), empty);
-        }
+        for (CLayer& layer : map_->layers)
+            for (int y = 0; y < layer.GetHeight(); ++y)
+                for (int x = 0; x < layer.GetWidth(); ++x)
+                    if (layer.GetTile(x, y) < 0) layer.SetTile(x, y, empty);
         return true;
     }
 
@@ -470,6 +501,9 @@ private:
         if (!name.empty() && (name[0] == '/' || name.find('\\') != std::string::npos ||
                               ("/" + name + "/").find("/../") != std::string::npos || name.size() > 255))
             return Fail("names the tileset '" + name + "', which would lie outside the map's folder");
+        // The file would be written under the name up to the zero byte,
+        // while the map kept the whole name.
+        if (name.find('\0') != std::string::npos) return Fail("names a tileset file with a zero byte in its name");
         bool ok = properties.String("music", &map_->music) && properties.Int("start_x", 0, most, &map_->start_x) &&
                   properties.Int("start_y", 0, most, &map_->start_y) &&
                   properties.Int("start_layer", 0, map_->GetNumLayers() - 1, &map_->start_layer) &&
@@ -489,8 +523,7 @@ private:
     int tile_height_ = 0;
     std::vector<TilesetPart> parts_;
     std::map<int, std::pair<int, int>> links_;  // animation: tile -> (next, delay)
-    bool needs_empty_tile_ = false;
-    std::vector<std::pair<size_t, size_t>> empty_cells_;  // (layer, cell)
+    bool needs_empty_tile_ = false;  // some cell holds -1
     std::vector<std::pair<int, std::unique_ptr<Entity>>> entities_;
     std::vector<std::pair<int, Zone>> zones_;
 };

@@ -69,6 +69,22 @@ var cases = {
         socket.getPendingReadSize();
     },
     open_one_argument: function () { OpenAddress("127.0.0.1"); },
+    // Ports outside 0-65535, odd read sizes, and writes to a peer that has gone.
+    odd_arguments: function (port) {
+        say("ports: " + ListenOnPort(-1) + " " + ListenOnPort(65536) + " " + OpenAddress("127.0.0.1", -1) + " " +
+            OpenAddress("127.0.0.1", 65536));
+        var server = ListenOnPort(port);
+        var client = OpenAddress("127.0.0.1", port);
+        waitConnected(client);
+        waitConnected(server);
+        client.write(CreateByteArrayFromString("abc"));
+        var got = null;
+        for (var end = GetTime() + 5000; got === null && GetTime() < end;) got = server.read(2147483647);
+        say("sizes: " + text(server.read(NaN)) + " " + text(server.read(-5)) + " " + text(got));
+        server.close();
+        for (var end = GetTime() + 5000; client.isConnected() && GetTime() < end;) client.write(CreateByteArrayFromString("x"));
+        say("after the peer went: " + client.isConnected() + " " + text(client.read(4)));
+    },
     // The two ends of a round trip between two engines.
     serve: function (port) {
         var socket = ListenOnPort(port);
