@@ -113,7 +113,9 @@ bool FontSave(ScriptCall& call) {
     std::string filename;
     if (!call.String(0, &filename)) return false;
     if (!IsValidPath(filename, false)) return call.Fail("Invalid path: '%s'", filename.c_str());
-    return call.ReturnBool(call.Self<FontRecord>().font->Save(GetHostFileSystem(), "fonts/" + filename));
+    std::string path;
+    if (!ResolveGamePath("fonts/" + filename, &path)) return call.ReturnBool(false);
+    return call.ReturnBool(call.Self<FontRecord>().font->Save(GetHostFileSystem(), path));
 }
 
 bool FontSetColorMask(ScriptCall& call) {

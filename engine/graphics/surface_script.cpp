@@ -222,7 +222,9 @@ bool SurfaceSave(ScriptCall& call) {
     std::string filename;
     if (!call.String(0, &filename)) return false;
     if (!IsValidPath(filename, false)) return call.Fail("Invalid path: '%s'", filename.c_str());
-    return call.ReturnBool(WriteImageFile(ThisSurface(call), "images/" + filename));
+    std::string path;
+    if (!ResolveGamePath("images/" + filename, &path)) return call.ReturnBool(false);
+    return call.ReturnBool(WriteImageFile(ThisSurface(call), path));
 }
 
 bool SurfaceWidth(ScriptCall& call) { return call.ReturnInt(ThisSurface(call).GetWidth()); }

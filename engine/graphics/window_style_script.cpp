@@ -65,7 +65,9 @@ bool WindowStyleSave(ScriptCall& call) {
     std::string filename;
     if (!call.String(0, &filename)) return false;
     if (!IsValidPath(filename, false)) return call.Fail("Invalid path: '%s'", filename.c_str());
-    return call.ReturnBool(call.Self<WindowStyleRecord>().style->Save(GetHostFileSystem(), "windowstyles/" + filename));
+    std::string path;
+    if (!ResolveGamePath("windowstyles/" + filename, &path)) return call.ReturnBool(false);
+    return call.ReturnBool(call.Self<WindowStyleRecord>().style->Save(GetHostFileSystem(), path));
 }
 
 bool WindowStyleSetColorMask(ScriptCall& call) {

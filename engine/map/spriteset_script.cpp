@@ -367,7 +367,9 @@ bool SpritesetSave(ScriptCall& call) {
     JS::RootedValue self(call.cx, JS::ObjectValue(call.This()));
     std::unique_ptr<CSpriteset> spriteset = ArgToSpriteset(call.cx, self);
     if (spriteset == nullptr) return false;
-    return call.ReturnBool(spriteset->Save(GetHostFileSystem(), ("spritesets/" + filename).c_str()));
+    std::string path;
+    if (!ResolveGamePath("spritesets/" + filename, &path)) return call.ReturnBool(false);
+    return call.ReturnBool(spriteset->Save(GetHostFileSystem(), path.c_str()));
 }
 
 bool SpritesetClone(ScriptCall& call) {

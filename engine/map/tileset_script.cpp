@@ -68,7 +68,9 @@ bool TilesetSave(ScriptCall& call) {
     CMapEngine* map_engine = MapEngineOf(call);
     const CTileset* tileset = RunningTileset(map_engine);
     if (tileset == nullptr) return Failed(call, "tileset.save() failed", LastError(map_engine));
-    return call.ReturnBool(tileset->Save(GetHostFileSystem(), path.c_str()));
+    std::string resolved;
+    if (!ResolveGamePath(path, &resolved)) return call.ReturnBool(false);
+    return call.ReturnBool(tileset->Save(GetHostFileSystem(), resolved.c_str()));
 }
 
 const ScriptMethod kTilesetMethods[] = {

@@ -116,9 +116,13 @@ bool GetGameList(ScriptCall& call) {
 
 CMapEngine* MapEngineOf(ScriptCall& call) { return call.host.engine->GetMapEngineInstance(); }
 
+// Only the name of a folder under games/ is taken: a path could run any
+// folder on the disk that holds a game.gdf.
 bool ExecuteGame(ScriptCall& call) {
     std::string directory;
     if (!call.String(0, &directory)) return false;
+    if (!IsGameFolderName(directory))
+        return call.Fail("ExecuteGame() failed: '%s' is not the name of a folder in games", directory.c_str());
     call.host.engine->SetNextGame(directory);
     call.host.error.clear();
     return call.Stop();

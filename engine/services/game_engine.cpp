@@ -3,6 +3,7 @@
 #include "engine/services/game_engine.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/devices/video.h"
 #include "engine/platform/directories.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr char kVersion[] = "v1.6";
 constexpr size_t kMaxTitleLength = 124;
+// The largest screen side a driver is asked for; a bigger screen could not
+// be drawn anyway, and its buffers would not fit in memory.
+constexpr int kMaxScreenSide = 16384;
 
 bool Contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
@@ -37,6 +41,13 @@ bool ReadWholeFile(IFileSystem& file_system, const std::string& path, std::strin
     text->resize(static_cast<size_t>(std::max(read, 0)));
     delete file;
     return true;
+}
+
+// A game that cannot start says why on standard output too, for runs that
+// nobody watches.
+void PrintStartError(const std::string& error) {
+    std::printf("%s\n", error.c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -60,21 +71,17 @@ std::string CGameEngine::RunGame() {
     map_engine_ = hooks.create_map_engine != nullptr ? hooks.create_map_engine(this, &file_system_) : nullptr;
 
     ConfigFile manifest;
-    if (!manifest.Load(file_system_, "game.gdf")) {
-        // The driver draws nothing before it has a screen: a first game
-        // without a manifest gets the default size for its error screen.
-        if (GetScreenWidth() == 0 || GetScreenHeight() == 0) SwitchResolution(320, 240);
-        CreateSystemObjects();
-        ShowErrorScreen("Unable to load game.gdf", system_font_);
-        DestroySystemObjects();
-        EndRun();
-        return std::string();
-    }
+    if (!manifest.Load(file_system_, "game.gdf")) return RefuseToStart("Unable to load game.gdf");
 
     int width = manifest.ReadInt("", "screen_width", 320);
     int height = manifest.ReadInt("", "screen_height", 240);
     if (width <= 0) width = 320;
     if (height <= 0) height = 240;
+    if (width > kMaxScreenSide || height > kMaxScreenSide) {
+        return RefuseToStart("Invalid screen size in game.gdf: " + std::to_string(width) + " by " +
+                             std::to_string(height) + "\nThe width and the height can be at most " +
+                             std::to_string(kMaxScreenSide) + ".");
+    }
     SwitchResolution(width, height);
     if (GetVideoDriver().DrawRectangle) GetVideoDriver().DrawRectangle(0, 0, width, height, PixelRGBA{0, 0, 0, 255});
 
@@ -92,12 +99,32 @@ std::string CGameEngine::RunGame() {
     return next_game_;
 }
 
+std::string CGameEngine::RefuseToStart(const std::string& error) {
+    PrintStartError(error);
+    // The driver draws nothing before it has a screen: a first game that
+    // cannot start gets the default size for its error screen.
+    if (GetScreenWidth() == 0 || GetScreenHeight() == 0) SwitchResolution(320, 240);
+    CreateSystemObjects();
+    ShowErrorScreen(error, system_font_);
+    DestroySystemObjects();
+    EndRun();
+    return std::string();
+}
+
 void CGameEngine::RunMainScript(const std::string& script) {
     if (script.empty()) {
         ShowErrorScreen("No game script set.  Choose one from the editor.", system_font_);
         return;
     }
-    if (!script_host_->EvaluateFile(file_system_, "scripts/" + script)) {
+    std::string path;
+    if (!ResolveGamePath("scripts/" + script, &path)) {
+        std::string error = "Invalid script in game.gdf: '" + script + "'\n" +
+                            "The main script must be inside the game folder.";
+        PrintStartError(error);
+        ShowErrorScreen(error, system_font_);
+        return;
+    }
+    if (!script_host_->EvaluateFile(file_system_, path)) {
         ShowErrorScreen(script_host_->GetError(), system_font_);
         return;
     }
@@ -201,7 +228,10 @@ void CGameEngine::ReleaseScript(ScriptHandle* handle) { ::ReleaseScript(handle);
 
 void CGameEngine::CopyGameList(std::vector<GameEntry>* list) { *list = game_list_; }
 
-void CGameEngine::SetNextGame(const std::string& name) { next_game_ = GetEngineDirectory() + "/games/" + name; }
+void CGameEngine::SetNextGame(const std::string& name) {
+    // Only a folder directly under games/ can be the next game.
+    if (IsGameFolderName(name)) next_game_ = GetEngineDirectory() + "/games/" + name;
+}
 
 void CGameEngine::RequestRestart() { restart_ = true; }
 

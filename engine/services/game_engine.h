@@ -88,6 +88,9 @@ public:
 private:
     void CreateSystemObjects();
     void DestroySystemObjects();
+    // Shows why the run cannot start (also on standard output), ends it and
+    // returns the empty next-game text.
+    std::string RefuseToStart(const std::string& error);
     void RunMainScript(const std::string& script);
     void EndRun();
 

@@ -21,10 +21,10 @@ std::string WorkingDirectory() {
 // Resolves a name without a resource folder and runs work on the path,
 // leaving the engine directory again when the name entered it.
 template <class Work>
-bool WithResolvedPath(const std::string& name, Work work) {
+bool WithResolvedPath(const std::string& name, PathKind kind, Work work) {
     std::string path;
     bool entered = false;
-    if (!ResolveResourcePath(name, "", &path, &entered)) return false;
+    if (!ResolveResourcePath(name, "", &path, &entered, kind)) return false;
     bool result = work(path);
     if (entered) LeaveDirectory();
     return result;
@@ -45,7 +45,7 @@ std::vector<std::string> ListIn(const std::string& path, List list) {
 
 void CGameEngine::ListGameDirectories(const std::string& path, std::vector<std::string>* names) {
     names->clear();
-    WithResolvedPath(path, [&](const std::string& resolved) {
+    WithResolvedPath(path, PathKind::kFolder, [&](const std::string& resolved) {
         *names = ListIn(resolved, ListSubdirectories);
         std::sort(names->begin(), names->end());
         return true;
@@ -54,15 +54,17 @@ void CGameEngine::ListGameDirectories(const std::string& path, std::vector<std::
 
 void CGameEngine::ListGameFiles(const std::string& path, std::vector<std::string>* names) {
     names->clear();
-    WithResolvedPath(path, [&](const std::string& resolved) {
+    WithResolvedPath(path, PathKind::kFolder, [&](const std::string& resolved) {
         *names = ListIn(resolved, ListFiles);
         // Files being written, or left half written by a killed process, are
         // not files of the game.
         names->erase(std::remove_if(names->begin(), names->end(),
                                     [](const std::string& name) { return IsTemporaryFileName(name); }),
                      names->end());
-        // Save files that are open may not have reached the disk yet.
-        if (resolved == "save") {
+        // Save files that are open may not have reached the disk yet. The
+        // save folder may be spelled in another letter case on disk.
+        std::string saves;
+        if (ResolveGamePath("save", &saves, PathKind::kFolder) && resolved == saves) {
             for (const std::string& open : key_value_files_.OpenNames())
                 if (std::find(names->begin(), names->end(), open) == names->end()) names->push_back(open);
         }
@@ -77,7 +79,7 @@ bool CGameEngine::FlushKeyValueFile(ConfigFile* file) { return key_value_files_.
 void CGameEngine::CloseKeyValueFile(ConfigFile* file) { key_value_files_.Close(file); }
 
 IFile* CGameEngine::OpenRawGameFile(const std::string& name, bool writeable) {
-    if (writeable) mkdir("other", 0755);
+    if (writeable) CreateGameFolder("other");
     IFile* file = nullptr;
     std::string path;
     bool entered = false;
@@ -88,22 +90,30 @@ IFile* CGameEngine::OpenRawGameFile(const std::string& name, bool writeable) {
 }
 
 bool CGameEngine::MakeDirectory(const std::string& name) {
-    return WithResolvedPath(name, [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; });
+    return WithResolvedPath(name, PathKind::kFile,
+                            [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; });
 }
 
 bool CGameEngine::DeleteDirectory(const std::string& name) {
-    return WithResolvedPath(name, [](const std::string& path) { return rmdir(path.c_str()) == 0; });
+    return WithResolvedPath(name, PathKind::kFile,
+                            [](const std::string& path) { return rmdir(path.c_str()) == 0; });
 }
 
 bool CGameEngine::DeleteFile(const std::string& name) {
-    return WithResolvedPath(name, [](const std::string& path) { return unlink(path.c_str()) == 0; });
+    return WithResolvedPath(name, PathKind::kFile,
+                            [](const std::string& path) { return unlink(path.c_str()) == 0; });
 }
 
 bool CGameEngine::RenameFile(const std::string& from, const std::string& to) {
-    // The target is made absolute first: resolving from may change into the
-    // engine directory.
+    // The target is resolved like any name (a plain name is relative to the
+    // game folder) and made absolute first: resolving from may change into
+    // the engine directory.
     std::string target;
-    if (to.compare(0, 8, "/common/") == 0) target = GetEngineDirectory() + to;
-    else target = WorkingDirectory() + "/" + (to.compare(0, 2, "~/") == 0 ? to.substr(2) : to);
-    return WithResolvedPath(from, [&](const std::string& path) { return std::rename(path.c_str(), target.c_str()) == 0; });
+    bool resolved = WithResolvedPath(to, PathKind::kFile, [&](const std::string& path) {
+        target = WorkingDirectory() + "/" + path;
+        return true;
+    });
+    if (!resolved) return false;
+    return WithResolvedPath(from, PathKind::kFile,
+                            [&](const std::string& path) { return std::rename(path.c_str(), target.c_str()) == 0; });
 }

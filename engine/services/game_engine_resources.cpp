@@ -1,7 +1,5 @@
 // CGameEngine: loading resources by their script-level names.
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <memory>
 
@@ -28,6 +26,14 @@ Result LoadResolved(const std::string& name, const char* folder, Load load) {
     return result;
 }
 
+// Sounds are read from the folder sounds without the "/common/" and "~/"
+// rules, but never from outside the game folder.
+IFile* OpenSoundsFile(IFileSystem& file_system, const std::string& name) {
+    std::string path;
+    if (!ResolveGamePath("sounds/" + name, &path)) return nullptr;
+    return file_system.Open(path.c_str(), FILE_READ);
+}
+
 bool EndsWith(const std::string& text, const char* suffix) {
     size_t length = std::strlen(suffix);
     return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
@@ -38,9 +44,11 @@ bool EndsWith(const std::string& text, const char* suffix) {
 // --- Logs -------------------------------------------------------------------------
 
 CLog* CGameEngine::CreateLogFile(const std::string& name) {
-    mkdir("logs", 0755);
+    CreateGameFolder("logs");
+    std::string path;
+    if (!ResolveGamePath("logs/" + name, &path)) return nullptr;
     auto log = std::make_unique<CLog>();
-    if (!log->Open(("logs/" + name).c_str())) return nullptr;
+    if (!log->Open(path.c_str())) return nullptr;
     return log.release();
 }
 
@@ -104,14 +112,14 @@ void CGameEngine::DestroyWindowStyleObject(CWindowStyle* style) {
 CSound* CGameEngine::LoadSoundFile(const std::string& name, bool streaming) {
     const ResourceHooks& hooks = GetResourceHooks();
     if (hooks.load_sound == nullptr) return nullptr;
-    IFile* file = file_system_.Open(("sounds/" + name).c_str(), FILE_READ);
+    IFile* file = OpenSoundsFile(file_system_, name);
     return file != nullptr ? hooks.load_sound(file, streaming) : nullptr;
 }
 
 CSoundEffect* CGameEngine::LoadSoundEffectFile(const std::string& name, int kind) {
     const ResourceHooks& hooks = GetResourceHooks();
     if (hooks.load_sound_effect == nullptr) return nullptr;
-    IFile* file = file_system_.Open(("sounds/" + name).c_str(), FILE_READ);
+    IFile* file = OpenSoundsFile(file_system_, name);
     return file != nullptr ? hooks.load_sound_effect(file, kind) : nullptr;
 }
 
@@ -135,7 +143,9 @@ CMidiStream* CGameEngine::OpenMidiFile(const std::string& name) {
     if (hooks.open_midi == nullptr) return nullptr;
     bool midi = EndsWith(name, ".mid") || EndsWith(name, ".midi") || EndsWith(name, ".rmi");
     if (!midi || std::strcmp(file_system_.GetKind(), "default") != 0) return nullptr;
-    return hooks.open_midi(("sounds/" + name).c_str());
+    std::string path;
+    if (!ResolveGamePath("sounds/" + name, &path)) return nullptr;
+    return hooks.open_midi(path.c_str());
 }
 
 tSfxr* CGameEngine::CreateSynthesizer() {

@@ -1,7 +1,5 @@
 #include "engine/services/key_value_files.h"
 
-#include <sys/stat.h>
-
 #include "engine/platform/directories.h"
 #include "engine/storage/config_file.h"
 #include "engine/storage/resource_path.h"
@@ -15,7 +13,7 @@ ConfigFile* KeyValueFiles::Open(const std::string& name) {
             return entry.file.get();
         }
     }
-    mkdir("save", 0755);
+    CreateGameFolder("save");
     auto file = std::make_unique<ConfigFile>();
     std::string path;
     bool entered = false;

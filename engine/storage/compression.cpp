@@ -131,14 +131,19 @@ GameFileResult CompressGameFile(bool deflating, const std::string& source,
     };
     if (source == destination) return fail(Quote("Cannot copy file onto itself: '%s'", source));
 
-    const std::string from = "other/" + source;
-    const std::string to = "other/" + destination;
-    if (!IsValidPath(from, false)) return fail(Quote("Invalid source path: '%s'", from));
+    const std::string source_name = "other/" + source;
+    const std::string destination_name = "other/" + destination;
+    // Read and written only inside the game folder, however the names climb
+    // or whatever links they pass.
+    std::string from, to;
+    if (!IsValidPath(source_name, false) || !ResolveGamePath(source_name, &from))
+        return fail(Quote("Invalid source path: '%s'", source_name));
     std::error_code error;
     if (!std::filesystem::is_regular_file(from, error)) {
-        return fail(Quote("Source file not found: '%s'", from));
+        return fail(Quote("Source file not found: '%s'", source_name));
     }
-    if (!IsValidPath(to, false)) return fail(Quote("Invalid destination path: '%s'", to));
+    if (!IsValidPath(destination_name, false) || !ResolveGamePath(destination_name, &to))
+        return fail(Quote("Invalid destination path: '%s'", destination_name));
     // Two different texts can still name one file ("a" and "./a"); opening
     // the destination would then truncate the source before it is read.
     if (SameFile(from, to)) return fail(Quote("Cannot copy file onto itself: '%s'", source));

@@ -95,6 +95,19 @@ std::vector<GameCase> Cases() {
          {"Game: \"no_manifest\""}, {kHeading}},
         {"NoScriptSet", {"no_script"}, {"-game", "no_script"}, KeysThenClose(6000), {"Game: \"no_script\""},
          {kHeading}},
+        // Games that would reach beyond their folder, and screens no driver
+        // can make, are refused with a clear message.
+        {"ExecuteGameTakesOnlyAFolderName", {"execute_path"}, {"-game", "execute_path"}, KeysThenClose(6000),
+         {"ExecuteGame() failed: '../startup' is not the name of a folder in games\n"}, {"Game: \"/", "/startup\""},
+         {{"execute_path", {"before"}, true}}},
+        {"MainScriptOutsideTheGameIsRefused", {"script_outside", "parameters"}, {"-game", "script_outside"},
+         KeysThenClose(6000),
+         {"Invalid script in game.gdf: '../../parameters/scripts/main.js'\n"
+          "The main script must be inside the game folder.\n"},
+         {kHeading}, {{"script_outside", {}, true}}},
+        {"ScreenTooBigIsRefused", {"big_screen"}, {"-game", "big_screen"}, KeysThenClose(6000),
+         {"Invalid screen size in game.gdf: 2147483647 by 240\nThe width and the height can be at most 16384.\n"},
+         {kHeading}, {{"big_screen", {}, true}}},
         {"ErrorScreenIgnoresEarlyKeys", {"error_after_hand_over", "failing_game"}, {"-game", "error_after_hand_over"},
          "100 press KEY_ENTER\n600 press KEY_ENTER\n900 press KEY_ENTER\n3500 close\n", {"failing_game stopped\n"}, {},
          {{"error_after_hand_over", {"started"}, true}}},

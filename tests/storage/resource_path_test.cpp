@@ -47,9 +47,9 @@ TEST(ResolveResourcePathTest, PrefixesChooseTheFolder) {
     };
     const Case cases[] = {
         {"hero.rss", "spritesets/hero.rss"},
-        {"../maps/a.rss", "spritesets/../maps/a.rss"},
+        {"../maps/a.rss", "maps/a.rss"},
         {"~/save.dat", "save.dat"},
-        {"/common", "spritesets//common"},
+        {"/common", "spritesets/common"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -194,6 +194,51 @@ bool LoadXml(const std::string& path, const std::string& bytes, json* document, 
     return true;
 }
 
+// Parses Tiled JSON keeping the tile ids of each top-level layer as 4 bytes a
+// cell (a binary value in place of the array) instead of a JSON value each:
+// a four-layer 1024x1024 map then needs some 16 MB for its cells, not 64.
+json ParseCompactly(const std::string& bytes) {
+    std::vector<std::string> keys;
+    bool in_cells = false;
+    bool cells_whole = true;
+    std::vector<uint8_t> cells;
+    auto capture = [&](int depth, json::parse_event_t event, json& parsed) {
+        const size_t at = static_cast<size_t>(depth);
+        switch (event) {
+            case json::parse_event_t::key:
+                if (keys.size() <= at) keys.resize(at + 1);
+                keys[at] = parsed.is_string() ? parsed.get<std::string>() : "";
+                return true;
+            case json::parse_event_t::array_start:
+                if (depth == 3 && keys.size() > 3 && keys[1] == "layers" && keys[3] == "data") {
+                    in_cells = true;
+                    cells_whole = true;
+                    cells.clear();
+                }
+                return true;
+            case json::parse_event_t::value:
+                if (!in_cells || depth != 4) return true;
+                if (!parsed.is_number_unsigned() || parsed.get<uint64_t>() > 0xffffffffu) {
+                    cells_whole = false;  // left for the layer reader to refuse
+                    return true;
+                }
+                for (int shift = 0; shift < 32; shift += 8)
+                    cells.push_back(static_cast<uint8_t>((parsed.get<uint64_t>() >> shift) & 0xff));
+                return false;
+            case json::parse_event_t::array_end:
+                if (in_cells && depth == 3) {
+                    in_cells = false;
+                    if (cells_whole) parsed = json::binary(std::move(cells));
+                    cells = {};
+                }
+                return true;
+            default:
+                return true;
+        }
+    };
+    return json::parse(bytes, capture, false);
+}
+
 bool DecodeBase64(const std::string& text, std::string* out) {
     static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     out->clear();
@@ -238,7 +283,7 @@ bool LoadTiledDocument(const std::string& path, json* document, std::string* err
         *error = "'" + path + "': expected a Tiled file (.tmj, .tsj, .json, .tmx or .tsx)";
         return false;
     }
-    *document = json::parse(bytes, nullptr, false);
+    *document = ParseCompactly(bytes);
     if (document->is_discarded() || !document->is_object()) {
         *error = "'" + path + "' is not valid JSON";
         return false;
@@ -249,7 +294,12 @@ bool LoadTiledDocument(const std::string& path, json* document, std::string* err
 bool DecodeLayerData(const json& layer, size_t cells, std::vector<uint32_t>* gids, std::string* error) {
     const json& data = layer.contains("data") ? layer["data"] : json();
     gids->clear();
-    if (data.is_array()) {
+    if (data.is_binary()) {
+        const std::vector<uint8_t>& bytes = data.get_binary();
+        for (size_t i = 0; i + 3 < bytes.size(); i += 4)
+            gids->push_back(static_cast<uint32_t>(bytes[i]) | static_cast<uint32_t>(bytes[i + 1]) << 8 |
+                            static_cast<uint32_t>(bytes[i + 2]) << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24);
+    } else if (data.is_array()) {
         for (const json& id : data) {
             if (!id.is_number_unsigned()) {
                 *error = "a cell that is not a tile id";
