@@ -213,10 +213,15 @@ private:
 
 using ScriptWork = bool (*)(ScriptCall& call);
 
+// The optional description of a function or method row is what the script
+// reference (docs/reference.md, written at build time) shows for it: the
+// arguments in parentheses, then one short sentence, for example
+//     {"Rectangle", 5, Rectangle, "(x, y, w, h, color) Fills a rectangle on the screen."}
 struct ScriptFunction {
     const char* name;      // PascalCase, as scripts call it
     unsigned min_args;
     ScriptWork work;
+    const char* description = nullptr;
 };
 
 struct ScriptMethod {
@@ -224,6 +229,7 @@ struct ScriptMethod {
     const char* internal_name;  // "vqKindMethod", as messages show it
     unsigned min_args;
     ScriptWork work;
+    const char* description = nullptr;
 };
 
 // An accessor property of a script object; the setter receives the new
@@ -267,12 +273,19 @@ public:
     ScriptRecord* RecordOf(JSObject* object) const;
 
     uint32_t tag() const { return tag_; }
+    const char* name() const { return js_class_.name; }
     const char* type_word() const { return type_word_; }
     const char* invalid_message() const { return invalid_message_; }
     const JSClass* js_class() const { return &js_class_; }
 
     // The prototype holding the methods and accessors, made once per host.
     JSObject* Prototype(JSContext* cx) const;
+
+    // The tables the class was made with (for the script reference).
+    const ScriptMethod* methods() const { return methods_; }
+    size_t method_count() const { return method_count_; }
+    const ScriptProperty* properties() const { return properties_; }
+    size_t property_count() const { return property_count_; }
 
 private:
     JSClass js_class_;
@@ -286,6 +299,10 @@ private:
     static constexpr size_t kUnnumbered = static_cast<size_t>(-1);
     mutable size_t number_ = kUnnumbered;
 };
+
+// Every class made so far, in the order of construction (classes are
+// program-lifetime constants, made before main).
+const std::vector<const ScriptClass*>& GetScriptClasses();
 
 // Kinds whose objects intercept property access (the indices of byte arrays)
 // are proxies over an object of their ScriptClass. A proxy handler of this
