@@ -11,8 +11,11 @@
 #include "engine/graphics/window_style_script.h"
 #include "engine/services/log_script.h"
 #include "engine/script/data_script.h"
+#include "engine/devices/audio.h"
 #include "engine/devices/input_script.h"
 #include "engine/devices/network_script.h"
+#include "engine/devices/sfxr_script.h"
+#include "engine/devices/sound_script.h"
 #include "engine/map/spriteset_module.h"
 
 // A module that brings script functions (RegisterScriptModule) or fills
@@ -36,4 +39,7 @@ void InstallEngineModules() {
     RegisterSurfaceScript();
     RegisterScreenScript();
     RegisterSpritesetScript();
+    InstallAudioHooks();
+    RegisterSoundScript();
+    RegisterSfxrScript();
 }

@@ -1,5 +1,6 @@
 #include "engine/startup/device_hooks.h"
 
+#include "engine/devices/audio.h"
 #include "engine/devices/input.h"
 #include "engine/devices/network.h"
 #include "engine/devices/video.h"
@@ -17,8 +18,8 @@ void RequestScreenshot() { CaptureFlag() = 1; }
 int GetScreenWidth() { return ::GetScreenWidth(); }
 int GetScreenHeight() { return ::GetScreenHeight(); }
 
-bool OpenAudio(int, const std::string&) { return true; }
-void CloseAudio() {}
+bool OpenAudio(int preference, const std::string& driver) { return ::OpenAudio(preference, driver); }
+void CloseAudio() { ::CloseAudio(); }
 
 bool InitInput(SDL_Window*) { return ::InitInput(); }
 void SetPlayerKeys(int player, const int codes[9], bool allow_keyboard, bool allow_joypad) {

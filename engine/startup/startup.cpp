@@ -8,6 +8,7 @@
 #include "engine/platform/message_box.h"
 #include "engine/platform/message_pump.h"
 #include "engine/platform/program_exit.h"
+#include "engine/platform/random.h"
 #include "engine/platform/reported_configuration.h"
 #include "engine/startup/command_line.h"
 #include "engine/startup/device_hooks.h"
@@ -111,6 +112,7 @@ SDL_Window* CreateMainWindow() {
 
 int RunEngine(int argc, char** argv) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
 
     std::string engine_directory = GetEngineDirectory();
     if (chdir(engine_directory.c_str()) != 0) {

@@ -13,9 +13,12 @@ EngineRun::EngineRun(const std::string& games_folder, const std::vector<std::str
 }
 
 EngineRunResult EngineRun::Run(const std::vector<std::string>& args, const std::string& input_feed,
+                               const std::map<std::string, std::string>& extra_env,
                                const std::function<bool()>& kill_when) const {
     directory_.WriteFile("input.txt", input_feed);
-    return directory_.Run(args, {{"TALVEK_INPUT", directory_.PathOf("input.txt")}}, "engine", kill_when);
+    std::map<std::string, std::string> env = extra_env;
+    env["TALVEK_INPUT"] = directory_.PathOf("input.txt");
+    return directory_.Run(args, env, "engine", kill_when);
 }
 
 std::vector<std::string> EngineRun::LogEntries(const std::string& game, const std::string& log_name) const {

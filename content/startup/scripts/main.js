@@ -136,6 +136,7 @@ function handleKey(view, key) {
   if (key == KEY_ENTER) ExecuteGame(view.games[view.selected].directory);
 
   var selected = view.selected;
+  var before = selected;
   if (key == KEY_UP) --selected;
   else if (key == KEY_DOWN) ++selected;
   else if (key == KEY_PAGEUP) selected -= view.rows;
@@ -144,6 +145,7 @@ function handleKey(view, key) {
   else if (key == KEY_END) selected = count - 1;
   view.selected = Math.max(0, Math.min(count - 1, selected));
   view.first = firstVisibleRow(view.selected, count, view.rows, view.first);
+  if (view.selected != before) view.blip.play();
 }
 
 function layOut(view) {
@@ -180,6 +182,12 @@ function game() {
     first: 0
   };
   layOut(view);
+
+  // A short blip, synthesized here, for every move of the selection.
+  var blip = CreateSfxr(16, 44100, 0.5, SQUAREWAVE, 0.55, 0, 0, 0, 0.2);
+  blip.setSustain(0.05);
+  blip.setDecay(0.12);
+  view.blip = blip.getSoundEffect(SE_SINGLE);
 
   // The chooser waits for keys most of the time; a modest frame rate keeps
   // it from spinning the processor.
