@@ -86,6 +86,38 @@ void BM_FilledCircle(benchmark::State& state) {
     SetPixelsPerIteration(state, int64_t(M_PI * 200 * 200));
 }
 
+// Many small outlines, as games draw them: the cost is in setting up each
+// walk rather than in the pixels. Argument 0 is an ellipse, 1 a circle.
+void BM_SmallOutlines(benchmark::State& state) {
+    CSurface dest = RandomSurface(1);
+    const PixelRGBA color = MakePixel(200, 100, 50, 128);
+    const bool circle = state.range(0) != 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 64; ++i) {
+            const int x = 8 + (i % 8) * 60, y = 8 + (i / 8) * 60;
+            if (circle)
+                dest.OutlinedCircle(x, y, 6, color, false);
+            else
+                dest.OutlinedEllipse(x, y, 7, 5, color);
+        }
+        benchmark::DoNotOptimize(dest.GetPixels());
+    }
+    state.SetItemsProcessed(state.iterations() * 64);
+}
+
+// A circle far larger than the surface, crossing it: only the visible part
+// costs anything.
+void BM_HugeCircleRim(benchmark::State& state) {
+    CSurface dest = RandomSurface(1);
+    const PixelRGBA color = MakePixel(200, 100, 50, 128);
+    const bool antialias = state.range(0) != 0;
+    for (auto _ : state) {
+        dest.FilledCircle(256, 1000000 + 300, 1000000, color, antialias);
+        benchmark::DoNotOptimize(dest.GetPixels());
+    }
+    SetPixelsPerIteration(state, int64_t(kSize) * 212);
+}
+
 void BM_RotateBlitSurface(benchmark::State& state, const CSurface& source) {
     CSurface dest = RandomSurface(1);
     for (auto _ : state) {
@@ -121,6 +153,8 @@ BENCHMARK_CAPTURE(BM_BlitSurfaceBlend, sprite, Sprite());
 BENCHMARK(BM_RectangleFill)->Arg(BLEND)->Arg(REPLACE)->Arg(ADD);
 BENCHMARK(BM_LongLine);
 BENCHMARK(BM_FilledCircle)->Arg(0)->Arg(1);
+BENCHMARK(BM_SmallOutlines)->Arg(0)->Arg(1);
+BENCHMARK(BM_HugeCircleRim)->Arg(0)->Arg(1);
 BENCHMARK_CAPTURE(BM_RotateBlitSurface, random_alpha, RandomSource());
 BENCHMARK_CAPTURE(BM_RotateBlitSurface, sprite, Sprite());
 BENCHMARK(BM_ApplyColorFX);

@@ -3,9 +3,11 @@
 // blits of the character images; drawing into a surface uses its masked
 // transfers. The mask multiplies each character pixel.
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/devices/video.h"
 #include "engine/graphics/font.h"
+#include "engine/graphics/raster_math.h"
 
 namespace {
 
@@ -16,14 +18,16 @@ namespace {
 // byte joins the pending word). It is either a list of strings or a count.
 template <class Policy>
 void WrapText(const CFont& font, const std::string& text, int width, Policy& lines) {
-    const int space_width = font.GetStringWidth(" ");
-    const int tab_width = font.GetStringWidth("   ");
-    int word_width = 0;
-    int used = 0;
+    // Widths are summed in 64 bits: a long word of wide characters passes
+    // the int range long before it passes a width of INT_MAX.
+    const int64_t space_width = font.GetStringWidth(" ");
+    const int64_t tab_width = font.GetStringWidth("   ");
+    int64_t word_width = 0;
+    int64_t used = 0;
     for (unsigned char c : text) {
         if (c >= font.GetNumCharacters()) continue;
         if (c == ' ' || c == '\t') {
-            const int separator_width = c == ' ' ? space_width : tab_width;
+            const int64_t separator_width = c == ' ' ? space_width : tab_width;
             const char* separator = c == ' ' ? " " : "   ";
             if (used + word_width + separator_width > width) {
                 lines.NewLine(separator);
@@ -39,7 +43,7 @@ void WrapText(const CFont& font, const std::string& text, int width, Policy& lin
             used = 0;
             word_width = 0;
         } else {
-            const int character_width = font.GetCharacter(c).GetWidth();
+            const int64_t character_width = font.GetCharacter(c).GetWidth();
             if (word_width + character_width > width && used == 0) {
                 // The word alone no longer fits on an empty line: break it.
                 lines.AppendWord("");
@@ -80,25 +84,62 @@ struct LineList {
 };
 
 struct LineCount {
-    int count = 1;
+    int64_t count = 1;
     void AppendWord(const char*) {}
     void NewLine(const char*) { ++count; }
     void AddCharacter(char) {}
 };
+
+// Positions handed on to a blit: far enough out that nothing placed there
+// reaches a surface or a screen, near enough that adding an image size cannot
+// overflow.
+constexpr int64_t kFar = int64_t(1) << 30;
+int Placed(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -kFar, kFar)); }
+
+// A scaled position or size, truncated and kept where sums of two cannot
+// overflow: anything beyond 2^40 is as far off as 2^40.
+int64_t Scaled(double v) { return std::clamp<int64_t>(TruncToInt64(v), -(int64_t(1) << 40), int64_t(1) << 40); }
+
+// The columns [left, right) and rows [top, bottom) that drawing can change:
+// the target surface, or the screen's clipping rectangle.
+struct Reach {
+    int64_t left, top, right, bottom;
+    bool Meets(int64_t x1, int64_t x2, int64_t y1, int64_t y2) const {
+        return std::max(x1, x2) >= left && std::min(x1, x2) < right && std::max(y1, y2) >= top &&
+               std::min(y1, y2) < bottom;
+    }
+};
+
+Reach DrawingReach(const CSurface* target) {
+    if (target != nullptr) return Reach{0, 0, target->GetWidth(), target->GetHeight()};
+    const VideoDriverTable& driver = GetVideoDriver();
+    if (!driver.GetClippingRectangle) return Reach{-kFar, -kFar, kFar, kFar};
+    int x = 0, y = 0, w = 0, h = 0;
+    driver.GetClippingRectangle(&x, &y, &w, &h);
+    return Reach{x, y, int64_t{x} + std::max(w, 0), int64_t{y} + std::max(h, 0)};
+}
 
 }  // namespace
 
 void CFont::DrawText(int x, int y, const std::string& text, PixelRGBA mask, CSurface* target) const {
     const VideoDriverTable& driver = GetVideoDriver();
     if (target == nullptr && (images_.empty() || !driver.BlitImageMask)) return;
+    // Characters advance to the right only: those left of what can change
+    // are passed over and the first one beyond it ends the text.
+    const Reach reach = DrawingReach(target);
+    int64_t pen = x;
     for (unsigned char c : text) {
         if (!IsCharacter(c)) continue;
-        if (target == nullptr) {
-            driver.BlitImageMask(images_[c], x, y, BLEND, mask, MULTIPLY);
-        } else {
-            target->BlitMaskSurface(characters_[c], x, y, mask, MULTIPLY);
+        if (pen >= reach.right) break;
+        const int width = CharacterWidth(c);
+        if (pen + width > reach.left && int64_t{y} + characters_[c].GetHeight() > reach.top && y < reach.bottom) {
+            if (target == nullptr) {
+                driver.BlitImageMask(images_[c], static_cast<int>(pen), y, BLEND, mask, MULTIPLY);
+            } else {
+                target->BlitMaskSurface(characters_[c], static_cast<int>(pen), y, mask, MULTIPLY);
+            }
         }
-        x += CharacterWidth(c);
+        pen += width;
     }
 }
 
@@ -106,19 +147,23 @@ void CFont::DrawZoomedText(int x, int y, double scale, const std::string& text, 
                            CSurface* target) const {
     const VideoDriverTable& driver = GetVideoDriver();
     if (target == nullptr && (images_.empty() || !driver.TransformBlitImageMask)) return;
+    const Reach reach = DrawingReach(target);
     double cx = x;
     for (unsigned char c : text) {
         if (!IsCharacter(c)) continue;
         const CSurface& character = characters_[c];
-        const int left = static_cast<int>(cx);
-        const int right = left + static_cast<int>(character.GetWidth() * scale);
-        const int bottom = y + static_cast<int>(character.GetHeight() * scale);
-        const int xs[4] = {left, right, right, left};
-        const int ys[4] = {y, y, bottom, bottom};
-        if (target == nullptr) {
-            driver.TransformBlitImageMask(images_[c], xs, ys, BLEND, mask, MULTIPLY);
-        } else {
-            target->TransformBlitMaskSurface(character, xs, ys, mask, MULTIPLY);
+        const int64_t left = Scaled(cx);
+        if (scale >= 0 && left >= reach.right) break;
+        const int64_t right = left + Scaled(character.GetWidth() * scale);
+        const int64_t bottom = y + Scaled(character.GetHeight() * scale);
+        if (reach.Meets(left, right, y, bottom)) {
+            const int xs[4] = {Placed(left), Placed(right), Placed(right), Placed(left)};
+            const int ys[4] = {Placed(y), Placed(y), Placed(bottom), Placed(bottom)};
+            if (target == nullptr) {
+                driver.TransformBlitImageMask(images_[c], xs, ys, BLEND, mask, MULTIPLY);
+            } else {
+                target->TransformBlitMaskSurface(character, xs, ys, mask, MULTIPLY);
+            }
         }
         cx += scale * character.GetWidth();
     }
@@ -142,7 +187,10 @@ void CFont::DrawTextBox(int x, int y, int w, int h, int offset, const std::strin
     }
     const std::vector<std::string> lines = WordWrap(text, w);
     for (size_t i = 0; i < lines.size(); ++i) {
-        DrawText(x, y + offset + static_cast<int>(i) * height_, lines[i], mask, target);
+        // A line whose row does not fit an int lies beyond every screen.
+        const int64_t line_y = int64_t{y} + offset + static_cast<int64_t>(i) * height_;
+        if (line_y < INT32_MIN || line_y > INT32_MAX) continue;
+        DrawText(x, static_cast<int>(line_y), lines[i], mask, target);
     }
     if (on_screen) driver.SetClippingRectangle(cx, cy, cw, ch);
 }
@@ -154,16 +202,16 @@ std::vector<std::string> CFont::WordWrap(const std::string& text, int width) con
 }
 
 int CFont::GetStringWidth(const std::string& text) const {
-    int width = 0;
+    int64_t width = 0;
     for (unsigned char c : text) {
         if (IsCharacter(c)) width += CharacterWidth(c);
     }
-    return width;
+    return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
 }
 
 int CFont::GetStringHeight(const std::string& text, int width) const {
     if (width == 0) return height_;
     LineCount lines;
     WrapText(*this, text, width, lines);
-    return height_ * lines.count;
+    return static_cast<int>(std::min<int64_t>(int64_t{height_} * lines.count, INT32_MAX));
 }

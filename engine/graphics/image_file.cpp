@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/graphics/image_header.h"
 #include "engine/graphics/surface.h"
 #include "engine/services/resource_hooks.h"
 #include "engine/storage/default_file_system.h"
@@ -69,12 +70,27 @@ struct SurfaceFreer {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
 
-// Most formats carry a signature; TGA has none, so it is tried last.
-SurfacePtr Decode(SDL_RWops* stream) {
-    SurfacePtr decoded(IMG_Load_RW(stream, 0));
-    if (!decoded && SDL_RWseek(stream, 0, RW_SEEK_SET) == 0) decoded.reset(IMG_LoadTGA_RW(stream));
-    if (!decoded) return nullptr;
-    return SurfacePtr(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+// Each format the file may be in is decoded only when its header declares a
+// size within the limits; the reasons of a refusal are printed.
+SurfacePtr Decode(SDL_RWops* stream, const std::string& path) {
+    ImageHeader candidates[2];
+    const int count = ReadImageHeaders(stream, candidates);
+    for (int i = 0; i < count; ++i) {
+        const ImageHeader& header = candidates[i];
+        if (header.status != ImageHeader::kSized || !header.WithinLimits()) continue;
+        if (SDL_RWseek(stream, 0, RW_SEEK_SET) != 0) return nullptr;
+        SurfacePtr decoded(header.decode(stream));
+        if (decoded) return SurfacePtr(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    }
+    const ImageHeader& first = candidates[0];
+    if (first.status == ImageHeader::kUnsupported) {
+        std::printf("Image format not supported: %s (%s)\n", path.c_str(), first.format);
+    } else if (first.status == ImageHeader::kSized && !first.WithinLimits()) {
+        std::printf("Image too large: %s declares %lld x %lld pixels (at most %lld per side and %lld in all)\n",
+                    path.c_str(), static_cast<long long>(first.width), static_cast<long long>(first.height),
+                    static_cast<long long>(kMaxImageSide), static_cast<long long>(kMaxImagePixels));
+    }
+    return nullptr;
 }
 
 std::string LowerExtension(const std::string& filename) {
@@ -113,7 +129,7 @@ bool ReadImageFile(IFileSystem& file_system, const std::string& path, CSurface* 
     }
     std::unique_ptr<SDL_RWops, StreamCloser> stream(OpenImageStream(*file));
     if (!stream) return false;
-    SurfacePtr image = Decode(stream.get());
+    SurfacePtr image = Decode(stream.get(), path);
     if (!image || image->w <= 0 || image->h <= 0) return false;
 
     CSurface result(image->w, image->h);

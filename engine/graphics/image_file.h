@@ -17,8 +17,11 @@ struct SDL_RWops;
 SDL_RWops* OpenImageStream(IFile& file);
 
 // Decodes path into surface (its size, pixels as RGBA; its blend mode stays).
-// Prints "Could not open image file: %s" when the file cannot be opened; an
-// undecodable file fails silently and leaves surface unchanged.
+// Prints "Could not open image file: %s" when the file cannot be opened, and
+// why a file is refused before decoding: a declared size beyond
+// kMaxImageSide per side or kMaxImagePixels in all ("Image too large: ..."),
+// or a format whose size cannot be read first ("Image format not supported:
+// ..."). An undecodable file fails silently. On failure surface is unchanged.
 bool ReadImageFile(IFileSystem& file_system, const std::string& path, CSurface* surface);
 
 // Writes the surface to filename (relative to the working directory) as PNG,

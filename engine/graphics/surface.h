@@ -147,6 +147,10 @@ private:
     bool OutsideBounds(int64_t min_x, int64_t max_x, int64_t min_y, int64_t max_y) const {
         return max_x < 0 || min_x > width_ - 1 || max_y < 0 || min_y > height_ - 1;
     }
+    // Writes every pixel of the filled circle once, in colour color_at(u, v)
+    // of its offsets from the centre (surface_circles.cpp).
+    template <class ColorFn>
+    void FillCircle(int cx, int cy, int r, ColorFn color_at);
     // Adopts new pixels of the given size; the blend mode stays.
     void Adopt(int width, int height, std::vector<PixelRGBA>&& pixels);
 

@@ -24,7 +24,9 @@ bool CSurface::Resize(int width, int height) {
     std::vector<PixelRGBA> pixels;
     if (!AllocatePixels(pixels, width, height, MakePixel(0, 0, 0, 255))) return false;
     const int keep_w = std::min(width, width_), keep_h = std::min(height, height_);
-    for (int y = 0; y < keep_h; ++y)
+    // An empty surface has no pixel array to copy from (memcpy takes no null
+    // pointer, even for no bytes).
+    for (int y = 0; y < keep_h && keep_w > 0; ++y)
         std::memcpy(pixels.data() + size_t(y) * width, Row(y), size_t(keep_w) * sizeof(PixelRGBA));
     Adopt(width, height, std::move(pixels));
     return true;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 namespace {
@@ -87,55 +88,79 @@ bool FunctionTrampoline(JSContext* cx, unsigned argc, JS::Value* vp) {
     return row->work(call);
 }
 
-// The record of the object a method runs on, or the invalid-object report.
-ScriptRecord* MethodSelf(JSContext* cx, const JS::CallArgs& args, const ScriptClass* cls, const char* internal_name) {
-    ScriptRecord* record = args.thisv().isObject() ? cls->RecordOf(&args.thisv().toObject()) : nullptr;
-    if (record == nullptr) ReportError(cx, "%s called on invalid object", internal_name);
-    return record;
+// Reserved slots of an object that carries a record: the record, and the
+// message later calls report once a close released it (or undefined).
+constexpr size_t kRecordSlot = 0;
+constexpr size_t kClosedMessageSlot = 1;
+
+// The record in an object's slot, released or not; nullptr when it has none.
+ScriptRecord* RecordInSlot(JSObject* object) {
+    JS::Value slot = JS::GetReservedSlot(object, kRecordSlot);
+    return slot.isUndefined() ? nullptr : static_cast<ScriptRecord*>(slot.toPrivate());
 }
 
-// Methods and accessors: slot 0 holds the row, slot 1 its ScriptClass.
-// `run` does the row's work on the record of the object it was called on.
-template <class Row, class Run>
-bool EnterMethod(JSContext* cx, unsigned argc, JS::Value* vp, Run run) {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    const Row* row = ReservedRow<Row>(args, 0);
-    const ScriptClass* cls = ReservedRow<ScriptClass>(args, 1);
+const char* ClosedMessageOf(JSObject* object) {
+    JS::Value slot = JS::GetReservedSlot(object, kClosedMessageSlot);
+    return slot.isUndefined() ? nullptr : static_cast<const char*>(slot.toPrivate());
+}
+
+// The ScriptClass object behind a record proxy; any other object as it is.
+JSObject* UnwrapRecordProxy(JSObject* object);
+
+// Methods and accessors: slot 0 holds the row, slot 1 its ScriptClass. The
+// object must carry a record of the class (else "%s called on invalid
+// object", or the message its close left, after the argument count check);
+// the call holds that record while the work runs.
+bool RunMethod(JSContext* cx, const JS::CallArgs& args, const ScriptClass& cls, const char* internal_name,
+               unsigned min_args, ScriptWork work) {
     args.rval().setUndefined();
     ScriptHostState& host = GetHostState(cx);
     CollectionGuard guard(host);
-    ScriptRecord* self = MethodSelf(cx, args, cls, row->internal_name);
-    if (self == nullptr) return false;
-    ScriptCall call(cx, args, row->internal_name, host, self);
-    return run(*row, call);
+    ScriptCall call(cx, args, internal_name, host);
+    JSObject* object = args.thisv().isObject() ? UnwrapRecordProxy(&args.thisv().toObject()) : nullptr;
+    ScriptRecord* record = object != nullptr ? cls.RecordOf(object) : nullptr;
+    const char* closed_message =
+        record == nullptr && object != nullptr && JS::GetClass(object) == cls.js_class() ? ClosedMessageOf(object)
+                                                                                          : nullptr;
+    if (record == nullptr && closed_message == nullptr) {
+        ReportError(cx, "%s called on invalid object", internal_name);
+        return false;
+    }
+    if (args.length() < min_args) {
+        ReportTooFewArguments(cx, internal_name, min_args);
+        args.rval().setNull();
+        return false;
+    }
+    if (record == nullptr) {
+        ReportError(cx, "%s", closed_message);
+        return false;
+    }
+    if (!call.Hold({object, record, true, -1, nullptr, nullptr})) return false;
+    call.SetSelf(record);
+    return work(call);
 }
 
 bool MethodTrampoline(JSContext* cx, unsigned argc, JS::Value* vp) {
-    return EnterMethod<ScriptMethod>(cx, argc, vp, [cx, argc](const ScriptMethod& row, ScriptCall& call) {
-        if (argc < row.min_args) {
-            ReportTooFewArguments(cx, row.internal_name, row.min_args);
-            call.args.rval().setNull();
-            return false;
-        }
-        return row.work(call);
-    });
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    const ScriptMethod* row = ReservedRow<ScriptMethod>(args, 0);
+    return RunMethod(cx, args, *ReservedRow<ScriptClass>(args, 1), row->internal_name, row->min_args, row->work);
 }
 
 template <bool kSetter>
 bool AccessorTrampoline(JSContext* cx, unsigned argc, JS::Value* vp) {
-    return EnterMethod<ScriptProperty>(cx, argc, vp, [](const ScriptProperty& row, ScriptCall& call) {
-        return kSetter ? row.set(call) : row.get(call);
-    });
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    const ScriptProperty* row = ReservedRow<ScriptProperty>(args, 0);
+    return RunMethod(cx, args, *ReservedRow<ScriptClass>(args, 1), row->internal_name, 0,
+                     kSetter ? row->set : row->get);
 }
 
-void FinalizeRecord(JS::GCContext*, JSObject* object) {
-    JS::Value slot = JS::GetReservedSlot(object, 0);
-    if (!slot.isUndefined()) delete static_cast<ScriptRecord*>(slot.toPrivate());
-}
+// No call holds the record of an object being finalized: the calls that
+// hold records keep their objects alive.
+void FinalizeRecord(JS::GCContext*, JSObject* object) { delete RecordInSlot(object); }
 
+// A released record that calls still hold keeps its values alive too.
 void TraceRecord(JSTracer* tracer, JSObject* object) {
-    JS::Value slot = JS::GetReservedSlot(object, 0);
-    if (!slot.isUndefined()) static_cast<ScriptRecord*>(slot.toPrivate())->Trace(tracer);
+    if (ScriptRecord* record = RecordInSlot(object)) record->Trace(tracer);
 }
 
 // Shared by every class whose objects carry a record; this pointer is how a
@@ -144,7 +169,6 @@ const JSClassOps kRecordClassOps = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, FinalizeRecord, nullptr, nullptr, TraceRecord,
 };
 
-// The ScriptClass object behind a record proxy; any other object as it is.
 JSObject* UnwrapRecordProxy(JSObject* object) {
     if (object != nullptr && js::IsProxy(object) && js::GetProxyHandler(object)->family() == &kScriptRecordProxyFamily)
         return js::GetProxyTargetObject(object);
@@ -174,6 +198,29 @@ JSObject* NewReservedFunction(JSContext* cx, JSNative native, unsigned nargs, co
 }
 
 }  // namespace
+
+// How calls hold records: a use count per record and the deferred delete.
+struct ScriptRecordUses {
+    static void Add(ScriptRecord* record) { ++record->uses_; }
+    static bool Released(const ScriptRecord* record) { return record->released_; }
+
+    // The object's record goes now when no call holds it, else when the
+    // last holder gives it back.
+    static void Release(JSObject* object, ScriptRecord* record) {
+        if (record->uses_ > 0) {
+            record->released_ = true;
+            return;
+        }
+        JS::SetReservedSlot(object, kRecordSlot, JS::UndefinedValue());
+        delete record;
+    }
+
+    static void GiveBack(JSObject* object, ScriptRecord* record) {
+        if (--record->uses_ > 0 || !record->released_) return;
+        JS::SetReservedSlot(object, kRecordSlot, JS::UndefinedValue());
+        delete record;
+    }
+};
 
 // --- Errors -------------------------------------------------------------------
 
@@ -399,16 +446,83 @@ JSObject* ArgToFunction(JSContext* cx, JS::HandleValue value) {
     return out;
 }
 
+ScriptRecord* ArgToHeldRecord(JSContext* cx, JS::HandleValue value, std::initializer_list<uint32_t> tags,
+                              const char* invalid_message, const char* magic_message, int index,
+                              const char* type_word) {
+    if (invalid_message == nullptr) invalid_message = "Invalid object";
+    JSObject* object = value.isObject() ? UnwrapRecordProxy(&value.toObject()) : nullptr;
+    ScriptRecord* record = object != nullptr ? GetScriptRecord(object) : nullptr;
+    if (record == nullptr || std::find(tags.begin(), tags.end(), record->tag) == tags.end()) {
+        const char* message = record != nullptr && magic_message != nullptr ? magic_message : invalid_message;
+        ReportError(cx, "%s", message);
+        return nullptr;
+    }
+    ScriptCall* call = GetHostState(cx).current_call;
+    if (call == nullptr) return record;
+    if (index < 0) {
+        // Found by value: the argument it was passed as, when it was one.
+        for (unsigned i = 0; i < call->Count(); ++i) {
+            if (call->Arg(i).get() == value.get()) {
+                index = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    return call->Hold({object, record, false, index, invalid_message, type_word}) ? record : nullptr;
+}
+
 ScriptRecord* ArgToRecord(JSContext* cx, JS::HandleValue value, std::initializer_list<uint32_t> tags,
                           const char* invalid_message, const char* magic_message) {
-    ScriptRecord* record = value.isObject() ? GetScriptRecord(&value.toObject()) : nullptr;
-    if (record != nullptr && std::find(tags.begin(), tags.end(), record->tag) != tags.end()) return record;
-    const char* message = record != nullptr && magic_message != nullptr ? magic_message : invalid_message;
-    ReportError(cx, "%s", message != nullptr ? message : "Invalid object");
-    return nullptr;
+    return ArgToHeldRecord(cx, value, tags, invalid_message, magic_message, -1, nullptr);
 }
 
 // --- ScriptCall ---------------------------------------------------------------
+
+void TraceHeldScriptRecords(JSTracer* tracer, void* host_state) {
+    for (HeldScriptRecord& held : static_cast<ScriptHostState*>(host_state)->held_records)
+        JS::TraceRoot(tracer, &held.object, "record held by a call");
+}
+
+void ScriptCall::GiveBackHeld() {
+    std::vector<HeldScriptRecord>& held = host.held_records;
+    while (held.size() > first_held_) {
+        const HeldScriptRecord last = held.back();
+        held.pop_back();
+        ScriptRecordUses::GiveBack(last.object, last.record);
+    }
+}
+
+bool ScriptCall::Hold(const HeldScriptRecord& held) {
+    try {
+        host.held_records.push_back(held);
+    } catch (const std::bad_alloc&) {
+        ReportError(cx, "%s: out of memory", name);
+        return false;
+    }
+    ScriptRecordUses::Add(held.record);
+    return true;
+}
+
+bool ScriptCall::StillValid() {
+    for (size_t i = first_held_; i < host.held_records.size(); ++i) {
+        const HeldScriptRecord held = host.held_records[i];  // a copy: reporting may run script
+        if (!ScriptRecordUses::Released(held.record)) continue;
+        if (held.self) {
+            const char* closed_message = ClosedMessageOf(held.object);
+            if (closed_message != nullptr) {
+                ReportError(cx, "%s", closed_message);
+            } else {
+                ReportError(cx, "%s called on invalid object", name);
+            }
+            return false;
+        }
+        ReportError(cx, "%s", held.invalid_message);
+        if (held.index >= 0 && held.type_word != nullptr)
+            ArgumentError(static_cast<unsigned>(held.index), held.type_word);
+        return false;
+    }
+    return true;
+}
 
 bool ScriptCall::ArgumentError(unsigned index, const char* type_word) {
     std::string text = ArgToString(cx, Arg(index));
@@ -418,31 +532,31 @@ bool ScriptCall::ArgumentError(unsigned index, const char* type_word) {
 }
 
 bool ScriptCall::Int(unsigned index, int* out) {
-    return ConvertToInt(cx, Arg(index), out) || ArgumentError(index, "integer");
+    return ConvertToInt(cx, Arg(index), out) ? StillValid() : ArgumentError(index, "integer");
 }
 
 bool ScriptCall::Double(unsigned index, double* out) {
-    return ConvertToDouble(cx, Arg(index), out) || ArgumentError(index, "double");
+    return ConvertToDouble(cx, Arg(index), out) ? StillValid() : ArgumentError(index, "double");
 }
 
 bool ScriptCall::Bool(unsigned index, bool* out) {
-    return ConvertToBool(cx, Arg(index), out) || ArgumentError(index, "boolean");
+    return ConvertToBool(cx, Arg(index), out) ? StillValid() : ArgumentError(index, "boolean");
 }
 
 bool ScriptCall::String(unsigned index, std::string* out) {
-    return ConvertToString(cx, Arg(index), out) || ArgumentError(index, "string");
+    return ConvertToString(cx, Arg(index), out) ? StillValid() : ArgumentError(index, "string");
 }
 
 bool ScriptCall::Object(unsigned index, JS::MutableHandleObject out) {
-    return ConvertToObject(cx, Arg(index), out) || ArgumentError(index, "Object");
+    return ConvertToObject(cx, Arg(index), out) ? StillValid() : ArgumentError(index, "Object");
 }
 
 bool ScriptCall::Array(unsigned index, JS::MutableHandleObject out) {
-    return ConvertToArray(cx, Arg(index), out) || ArgumentError(index, "Array");
+    return ConvertToArray(cx, Arg(index), out) ? StillValid() : ArgumentError(index, "Array");
 }
 
 bool ScriptCall::Function(unsigned index, JS::MutableHandleObject out) {
-    return ConvertToFunction(cx, Arg(index), out) || ArgumentError(index, "FunctionObject");
+    return ConvertToFunction(cx, Arg(index), out) ? StillValid() : ArgumentError(index, "FunctionObject");
 }
 
 bool ScriptCall::ReturnInt(int value) {
@@ -508,7 +622,7 @@ bool ScriptCall::FailText(const std::string& message) {
 ScriptClass::ScriptClass(const char* class_name, uint32_t kind_tag, const ScriptMethod* methods,
                          size_t method_count, const ScriptProperty* properties, size_t property_count,
                          const char* type_word, const char* invalid_message)
-    : js_class_{class_name, kind_tag != 0 ? JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE : 0u,
+    : js_class_{class_name, kind_tag != 0 ? JSCLASS_HAS_RESERVED_SLOTS(2) | JSCLASS_FOREGROUND_FINALIZE : 0u,
                 kind_tag != 0 ? &kRecordClassOps : nullptr, nullptr, nullptr, nullptr},
       tag_(kind_tag),
       methods_(methods),
@@ -562,7 +676,7 @@ JSObject* ScriptClass::New(JSContext* cx, ScriptRecord* record) const {
         delete record;
         return nullptr;
     }
-    if (record != nullptr) JS::SetReservedSlot(object, 0, JS::PrivateValue(record));
+    if (record != nullptr) JS::SetReservedSlot(object, kRecordSlot, JS::PrivateValue(record));
     return object;
 }
 
@@ -578,16 +692,17 @@ const char kScriptRecordProxyFamily = 0;
 ScriptRecord* GetScriptRecord(JSObject* object) {
     object = UnwrapRecordProxy(object);
     if (object == nullptr || JS::GetClass(object)->cOps != &kRecordClassOps) return nullptr;
-    JS::Value slot = JS::GetReservedSlot(object, 0);
-    return slot.isUndefined() ? nullptr : static_cast<ScriptRecord*>(slot.toPrivate());
+    ScriptRecord* record = RecordInSlot(object);
+    return record != nullptr && !ScriptRecordUses::Released(record) ? record : nullptr;
 }
 
-void ReleaseScriptRecord(JSObject* object) {
+void ReleaseScriptRecord(JSObject* object, const char* closed_message) {
     object = UnwrapRecordProxy(object);
     ScriptRecord* record = GetScriptRecord(object);
     if (record == nullptr) return;
-    JS::SetReservedSlot(object, 0, JS::UndefinedValue());
-    delete record;
+    if (closed_message != nullptr)
+        JS::SetReservedSlot(object, kClosedMessageSlot, JS::PrivateValue(const_cast<char*>(closed_message)));
+    ScriptRecordUses::Release(object, record);
 }
 
 // --- Modules ----------------------------------------------------------------------

@@ -38,8 +38,13 @@
 //         call.Self<LogRecord>().log->Write(text);
 //         return call.Done();
 //     }
+//     static bool LogClose(ScriptCall& call) {
+//         ReleaseScriptRecord(&call.This());      // later calls: invalid object
+//         return call.Done();
+//     }
 //     static const ScriptMethod kLogMethods[] = {
 //         {"write", "vqLogWrite", 1, LogWrite},  // name, internal name, minimum, work
+//         {"close", "vqLogClose", 0, LogClose},
 //     };
 //     const ScriptClass kLogClass("log", kKindLog, kLogMethods);
 //     ...
@@ -51,6 +56,30 @@
 // (always on the main thread, never calling back into scripts) and when a
 // close method calls ReleaseScriptRecord. Methods and accessors live on one
 // prototype per class, made once in each game run.
+//
+// Records and re-entrant scripts. Converting an argument can run script
+// (valueOf, toString), and that script can close the very object the method
+// runs on, or an object passed as an argument. The layer makes this safe for
+// every class, so a binding needs nothing of its own:
+// - A call holds the record of the object it runs on, and every record that
+//   call.Record or ArgToRecord hands it, until it returns. A record is never
+//   deleted while a call holds it: ReleaseScriptRecord during such a call
+//   only marks it released (nothing finds it any more), and the delete
+//   happens when the outermost call holding it returns. The objects behind
+//   held records stay alive for the call, so finalization waits as well.
+// - After every conversion (call.Int, call.String, call.Object ...) the call
+//   checks its records again. One released meanwhile fails the call before
+//   the work goes on: the object the method runs on with the closed message
+//   given to ReleaseScriptRecord ("rawfile is closed!"), else "%s called on
+//   invalid object"; an argument with its class's invalid message.
+// Rules for bindings: take records through call.Self, call.Record and
+// ArgToRecord (ScriptClass::RecordOf and GetScriptRecord hold nothing: use
+// what they give at once, before any script can run); end a native resource
+// early only with ReleaseScriptRecord (never free what a record owns inside
+// a method: a record's resources go with the record); and a work that runs
+// script in another way (reading a property, calling a callback,
+// ConvertToInt on a value of its own) calls call.StillValid() before it uses
+// its records again.
 //
 // The game run's state is call.host (GetHostState(cx) elsewhere): its engine
 // services (call.host.engine), the ended flag, and the frame limiter whose
@@ -92,6 +121,14 @@ struct ScriptRecord {
     virtual void Trace(JSTracer*) {}
 
     const uint32_t tag;
+
+private:
+    friend struct ScriptRecordUses;
+    // Calls in progress that hold the record (see the header comment).
+    unsigned uses_ = 0;
+    // Released by its object while calls held it; deleted when the last of
+    // them returns.
+    bool released_ = false;
 };
 
 // A script value kept alive by native code until the root is destroyed or
@@ -142,7 +179,8 @@ bool ConvertToFunction(JSContext* cx, JS::HandleValue value, JS::MutableHandleOb
 // The typed object converters' core: a non-null, non-array object whose
 // record carries one of the tags. Otherwise reports invalid_message (or
 // magic_message, when given, for an object with a record of another kind)
-// and returns nullptr.
+// and returns nullptr. Inside a script function the record is held by its
+// call until the call returns (see the header comment).
 ScriptRecord* ArgToRecord(JSContext* cx, JS::HandleValue value, std::initializer_list<uint32_t> tags,
                           const char* invalid_message, const char* magic_message = nullptr);
 
@@ -153,8 +191,19 @@ class ScriptClass;
 class ScriptCall {
 public:
     ScriptCall(JSContext* context, const JS::CallArgs& call_args, const char* function_name,
-               ScriptHostState& host_state, ScriptRecord* self = nullptr)
-        : cx(context), args(call_args), name(function_name), host(host_state), self_(self) {}
+               ScriptHostState& host_state)
+        : cx(context), args(call_args), name(function_name), host(host_state), outer_(host_state.current_call),
+          first_held_(host_state.held_records.size()) {
+        host.current_call = this;
+    }
+    // Gives back the records the call holds; a record released meanwhile is
+    // deleted here when no outer call holds it too.
+    ~ScriptCall() {
+        host.current_call = outer_;
+        if (host.held_records.size() > first_held_) GiveBackHeld();
+    }
+    ScriptCall(const ScriptCall&) = delete;
+    ScriptCall& operator=(const ScriptCall&) = delete;
 
     JSContext* const cx;
     const JS::CallArgs& args;
@@ -165,7 +214,9 @@ public:
     JS::HandleValue Arg(unsigned index) const { return args.get(index); }
 
     // Argument i converted; false after reporting the converter's message and
-    // "%s - Argument %d, invalid %s...\n\"%s\"" with the type word.
+    // "%s - Argument %d, invalid %s...\n\"%s\"" with the type word. Each
+    // also checks the call's records again (StillValid), since a conversion
+    // may have run script.
     bool Int(unsigned index, int* out);
     bool Double(unsigned index, double* out);
     bool Bool(unsigned index, bool* out);
@@ -179,13 +230,20 @@ public:
         return Count() <= index || Int(index, out);
     }
     // The record of a script object of cls's kind (cls's invalid message and
-    // type word).
+    // type word), held by the call until it returns.
     template <class R>
     bool Record(unsigned index, const ScriptClass& cls, R** out);
     // For converters written outside this file: reports the argument message.
     bool ArgumentError(unsigned index, const char* type_word);
 
-    // The record of the object a method was called on.
+    // False after reporting, when a record the call holds was released since
+    // it was taken (script run by a conversion closed its object). The
+    // converters call it; a work that runs script in another way calls it
+    // before it uses its records again.
+    bool StillValid();
+
+    // The record of the object a method was called on. It stays valid memory
+    // until the call returns, whatever script runs meanwhile.
     template <class R>
     R& Self() const { return *static_cast<R*>(self_); }
     JSObject& This() const { return args.thisv().toObject(); }
@@ -207,8 +265,18 @@ public:
     // Stops the running script without a message.
     bool Stop() { return false; }
 
+    // Holds a record until the call returns (see the header comment); false,
+    // after reporting, when it cannot (out of memory). Used by the
+    // trampolines and ArgToRecord.
+    bool Hold(const HeldScriptRecord& held);
+    void SetSelf(ScriptRecord* record) { self_ = record; }
+
 private:
-    ScriptRecord* self_;
+    void GiveBackHeld();
+
+    ScriptRecord* self_ = nullptr;
+    ScriptCall* outer_;        // the call this one runs inside, if any
+    size_t first_held_;        // this call's first entry of host.held_records
 };
 
 using ScriptWork = bool (*)(ScriptCall& call);
@@ -310,15 +378,25 @@ const std::vector<const ScriptClass*>& GetScriptClasses();
 // converters and ReleaseScriptRecord work on such proxies unchanged.
 extern const char kScriptRecordProxyFamily;
 
-// The record of any object made by a ScriptClass, else nullptr.
+// The record of any object made by a ScriptClass, else nullptr (also once
+// it was released).
 ScriptRecord* GetScriptRecord(JSObject* object);
-// Frees the record now and leaves the object without one, so that later
-// method calls report "%s called on invalid object" (close methods).
-void ReleaseScriptRecord(JSObject* object);
+// Leaves the object without its record, so that later method calls report
+// closed_message when one is given ("rawfile is closed!", after their
+// argument count check), else "%s called on invalid object" (close methods).
+// The record is deleted now, or when the last call holding it returns.
+void ReleaseScriptRecord(JSObject* object, const char* closed_message = nullptr);
+
+// ArgToRecord for call.Record: the held record also knows its argument index
+// and type word.
+ScriptRecord* ArgToHeldRecord(JSContext* cx, JS::HandleValue value, std::initializer_list<uint32_t> tags,
+                              const char* invalid_message, const char* magic_message, int index,
+                              const char* type_word);
 
 template <class R>
 bool ScriptCall::Record(unsigned index, const ScriptClass& cls, R** out) {
-    ScriptRecord* record = ArgToRecord(cx, Arg(index), {cls.tag()}, cls.invalid_message());
+    ScriptRecord* record = ArgToHeldRecord(cx, Arg(index), {cls.tag()}, cls.invalid_message(), nullptr,
+                                           static_cast<int>(index), cls.type_word());
     if (record == nullptr) return ArgumentError(index, cls.type_word());
     *out = static_cast<R*>(record);
     return true;

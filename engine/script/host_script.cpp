@@ -16,7 +16,9 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/platform/input_feed.h"
 #include "engine/platform/message_pump.h"
+#include "engine/platform/program_exit.h"
 #include "engine/script/binding_script.h"
 #include "engine/storage/file_system.h"
 
@@ -75,11 +77,34 @@ size_t NativeStackQuota() {
     return size > 2 * kStackMargin ? size - kStackMargin : size / 2;
 }
 
+// Whether a pending event asks the program to end: a quit (SDL turns
+// SIGTERM and SIGINT into one) or the window's close button. The events are
+// only looked at; all of them stay queued.
+bool QuitIsPending() {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
+    InjectDueFedEvents(GetMainWindow());
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i) {
+        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) return true;
+    }
+    return false;
+}
+
+// While a script function runs (a nested evaluation, script run by an
+// argument's conversion, a map engine script) the window's other messages
+// wait for the function's own pumping, but a request to end the program is
+// honoured wherever the script is, even in a loop that never returns.
 bool InterruptCallback(JSContext* cx) {
     auto* host = static_cast<ScriptHostState*>(JS_GetContextPrivate(cx));
-    if (host != nullptr && host->collection_allowed) {
+    if (host == nullptr) return true;
+    if (host->collection_allowed) {
         PumpMessages();
         JS_MaybeGC(cx);
+    } else if (QuitIsPending()) {
+        QuitProgram();
     }
     return true;
 }
@@ -190,6 +215,8 @@ ScriptHost::ScriptHost(IEngine* engine) : state_(std::make_unique<ScriptHostStat
         state_->cx = nullptr;
         return;
     }
+    state_->held_records.reserve(64);
+    JS_AddExtraGCRootsTracer(cx, TraceHeldScriptRecords, state_.get());
     JS_AddInterruptCallback(cx, InterruptCallback);
     state_->watchdog = std::thread(RunWatchdog, state_.get());
     LiveHosts().push_back(state_.get());
@@ -207,6 +234,7 @@ ScriptHost::~ScriptHost() {
     }
     state_->handles.clear();
     state_->prototypes.clear();
+    JS_RemoveExtraGCRootsTracer(cx, TraceHeldScriptRecords, state_.get());
     JS::LeaveRealm(cx, nullptr);
     state_->global.reset();
     JS_DestroyContext(cx);

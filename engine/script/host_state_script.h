@@ -16,8 +16,23 @@
 #include "engine/devices/video_frame_limiter.h"
 
 class IEngine;
+class ScriptCall;
 class ScriptClass;
 class ScriptHandle;
+struct ScriptRecord;
+
+// A record that a script function call holds until it returns
+// (binding_script.h), with what the call reports when the record is released
+// meanwhile: as the object a method runs on (self), or as argument index (-1
+// when unknown) with its converter's messages.
+struct HeldScriptRecord {
+    JSObject* object;      // the object whose reserved slot holds the record
+    ScriptRecord* record;  // valid while held
+    bool self;
+    int index;
+    const char* invalid_message;
+    const char* type_word;
+};
 
 struct ScriptHostState {
     IEngine* engine = nullptr;
@@ -36,6 +51,12 @@ struct ScriptHostState {
     // EvaluateScript, EvaluateSystemScript, RequireScript, RequireSystemScript
     // evaluations in progress.
     int evaluation_depth = 0;
+    // The innermost script function call in progress, which holds the
+    // records its converters hand out (binding_script.h).
+    ScriptCall* current_call = nullptr;
+    // The records held by the calls in progress, innermost last; their
+    // objects are roots (TraceHeldScriptRecords).
+    std::vector<HeldScriptRecord> held_records;
 
     FrameLimiter frame;
 
@@ -74,6 +95,10 @@ extern const ScriptModule kConstantsScriptModule;
 const std::vector<const ScriptModule*>& GetBuiltInScriptModules();
 // The KEY_ constants, from the input module's key table.
 bool DefineKeyConstants(JSContext* cx, JS::HandleObject global);
+
+// Marks the objects of held_records; the host registers it as an extra root
+// tracer with its state as data.
+void TraceHeldScriptRecords(JSTracer* tracer, void* host_state);
 
 inline ScriptHostState& GetHostState(JSContext* cx) {
     return *static_cast<ScriptHostState*>(JS_GetContextPrivate(cx));

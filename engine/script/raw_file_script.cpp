@@ -12,59 +12,44 @@
 
 namespace {
 
-// The file is open while `file` holds it; close leaves the record in place
-// so that later calls say the file is closed.
+// Open for as long as the object holds the record: close releases it, and
+// later calls say the file is closed.
 struct RawFileRecord : ScriptRecord {
     RawFileRecord(IFile* opened, bool can_write) : ScriptRecord(kKindRawFile), file(opened), writeable(can_write) {}
     std::unique_ptr<IFile> file;
     bool writeable;
 };
 
-// The open file of the object, or nullptr after reporting that it is closed.
-IFile* OpenFileOf(ScriptCall& call) {
-    IFile* file = call.Self<RawFileRecord>().file.get();
-    if (file == nullptr) call.Fail("rawfile is closed!");
-    return file;
-}
+IFile& FileOf(ScriptCall& call) { return *call.Self<RawFileRecord>().file; }
 
 bool SetPosition(ScriptCall& call) {
-    IFile* file = OpenFileOf(call);
     int position = 0;
-    if (file == nullptr || !call.Int(0, &position)) return false;
-    file->Seek(position);
+    if (!call.Int(0, &position)) return false;
+    FileOf(call).Seek(position);
     return call.Done();
 }
 
-bool GetPosition(ScriptCall& call) {
-    IFile* file = OpenFileOf(call);
-    return file != nullptr && call.ReturnInt(file->Tell());
-}
+bool GetPosition(ScriptCall& call) { return call.ReturnInt(FileOf(call).Tell()); }
 
-bool GetSize(ScriptCall& call) {
-    IFile* file = OpenFileOf(call);
-    return file != nullptr && call.ReturnInt(file->Size());
-}
+bool GetSize(ScriptCall& call) { return call.ReturnInt(FileOf(call).Size()); }
 
 bool Read(ScriptCall& call) {
-    IFile* file = OpenFileOf(call);
     int count = 0;
-    if (file == nullptr || !call.Int(0, &count)) return false;
-    return ReturnByteArray(call, ByteArray::ReadFrom(*file, count));
+    if (!call.Int(0, &count)) return false;
+    return ReturnByteArray(call, ByteArray::ReadFrom(FileOf(call), count));
 }
 
 bool Write(ScriptCall& call) {
-    IFile* file = OpenFileOf(call);
     ByteArray* data = nullptr;
-    if (file == nullptr || !ArgByteArray(call, 0, &data)) return false;
+    if (!ArgByteArray(call, 0, &data)) return false;
     if (!call.Self<RawFileRecord>().writeable) return call.Fail("rawfile is not writeable!");
-    if (data->Size() > 0 && file->Write(data->Data(), data->Size()) < data->Size())
+    if (data->Size() > 0 && FileOf(call).Write(data->Data(), data->Size()) < data->Size())
         return call.Fail("rawfile.write() failed miserably!");
     return call.Done();
 }
 
 bool Close(ScriptCall& call) {
-    if (OpenFileOf(call) == nullptr) return false;
-    call.Self<RawFileRecord>().file.reset();
+    ReleaseScriptRecord(&call.This(), "rawfile is closed!");
     return call.Done();
 }
 

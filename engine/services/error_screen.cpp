@@ -1,5 +1,7 @@
 #include "engine/services/error_screen.h"
 
+#include <algorithm>
+
 #include "engine/devices/input.h"
 #include "engine/devices/video.h"
 #include "engine/devices/video_clock.h"
@@ -13,6 +15,11 @@ constexpr uint64_t kIgnoreKeysMs = 1000;
 constexpr uint64_t kRoundMs = 16;
 
 }  // namespace
+
+std::string ErrorScreenText(const std::string& text) {
+    const size_t pixels = static_cast<size_t>(std::max(GetScreenWidth(), 1)) * std::max(GetScreenHeight(), 1);
+    return text.substr(0, pixels);
+}
 
 void ShowErrorScreen(const std::string& text, CFont* font) {
     const VideoDriverTable& driver = GetVideoDriver();

@@ -10,3 +10,9 @@ class CFont;
 
 // font may be nullptr (no text is drawn, the screen still waits).
 void ShowErrorScreen(const std::string& text, CFont* font);
+
+// As much of an error text as the screen can show: at most one byte for each
+// pixel of the screen, since every line is at least a pixel high and every
+// character that shows at least a pixel wide. A huge text (a script's own
+// message) then costs the screen no more than it can draw.
+std::string ErrorScreenText(const std::string& text);

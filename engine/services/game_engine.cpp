@@ -92,10 +92,14 @@ std::string CGameEngine::RunGame() {
 
     CreateSystemObjects();
     SetOverlayFont(system_font_);
-    RunMainScript(manifest.ReadString("", "script", ""));
+    std::string error;
+    const bool failed = !RunMainScript(manifest.ReadString("", "script", ""), &error);
+    // The run's scripts and all they hold go before the error screen is
+    // drawn: a run that ran out of memory leaves the driver none to draw with.
+    EndRun();
+    if (failed) ShowErrorScreen(error, system_font_);
     SetOverlayFont(nullptr);
     DestroySystemObjects();
-    EndRun();
     return next_game_;
 }
 
@@ -104,34 +108,34 @@ std::string CGameEngine::RefuseToStart(const std::string& error) {
     // The driver draws nothing before it has a screen: a first game that
     // cannot start gets the default size for its error screen.
     if (GetScreenWidth() == 0 || GetScreenHeight() == 0) SwitchResolution(320, 240);
+    EndRun();
     CreateSystemObjects();
     ShowErrorScreen(error, system_font_);
     DestroySystemObjects();
-    EndRun();
     return std::string();
 }
 
-void CGameEngine::RunMainScript(const std::string& script) {
+bool CGameEngine::RunMainScript(const std::string& script, std::string* error) {
     if (script.empty()) {
-        ShowErrorScreen("No game script set.  Choose one from the editor.", system_font_);
-        return;
+        *error = "No game script set.  Choose one from the editor.";
+        return false;
     }
     std::string path;
     if (!ResolveGamePath("scripts/" + script, &path)) {
-        std::string error = "Invalid script in game.gdf: '" + script + "'\n" +
-                            "The main script must be inside the game folder.";
-        PrintStartError(error);
-        ShowErrorScreen(error, system_font_);
-        return;
+        *error = "Invalid script in game.gdf: '" + script + "'\n" + "The main script must be inside the game folder.";
+        PrintStartError(*error);
+        return false;
     }
     if (!script_host_->EvaluateFile(file_system_, path)) {
-        ShowErrorScreen(script_host_->GetError(), system_font_);
-        return;
+        *error = ErrorScreenText(script_host_->GetError());
+        return false;
     }
     // A main script that stopped the run (Exit, ExecuteGame, RestartGame)
     // ends it here; the entry function runs only after a normal end.
-    if (restart_ || !next_game_.empty() || script_host_->IsEnded()) return;
-    if (!script_host_->CallGlobalFunction("game", parameters_)) ShowErrorScreen(script_host_->GetError(), system_font_);
+    if (restart_ || !next_game_.empty() || script_host_->IsEnded()) return true;
+    if (script_host_->CallGlobalFunction("game", parameters_)) return true;
+    *error = ErrorScreenText(script_host_->GetError());
+    return false;
 }
 
 void CGameEngine::EndRun() {

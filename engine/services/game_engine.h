@@ -91,7 +91,9 @@ private:
     // Shows why the run cannot start (also on standard output), ends it and
     // returns the empty next-game text.
     std::string RefuseToStart(const std::string& error);
-    void RunMainScript(const std::string& script);
+    // Runs the main script and the entry function; false with the text for
+    // the error screen when the run ends on an error.
+    bool RunMainScript(const std::string& script, std::string* error);
     void EndRun();
 
     IFileSystem& file_system_;

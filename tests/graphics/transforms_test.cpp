@@ -60,6 +60,21 @@ TEST(ResizeAndRescale, SizesBelowOneOrTooManyPixelsChangeNothing) {
     }
 }
 
+TEST(ResizeAndRescale, EmptySurfacesGrowOpaqueBlackOrTransparent) {
+    // An empty surface has no pixel array: nothing is copied from it.
+    struct Case {
+        int w, h, new_w, new_h;
+    } const cases[] = {{0, 2, 7, 79}, {2, 0, 3, 3}, {0, 0, 1, 1}};
+    for (const auto& t : cases) {
+        CSurface resized(t.w, t.h), rescaled(t.w, t.h);
+        ASSERT_TRUE(resized.Resize(t.new_w, t.new_h)) << t.w << " x " << t.h;
+        ASSERT_TRUE(rescaled.Rescale(t.new_w, t.new_h)) << t.w << " x " << t.h;
+        EXPECT_TRUE(resized == MakeSurface(t.new_w, t.new_h, kOpaqueBlack)) << t.w << " x " << t.h;
+        EXPECT_TRUE(rescaled == MakeSurface(t.new_w, t.new_h)) << t.w << " x " << t.h;
+        EXPECT_TRUE(CSurface(t.w, t.h).Rotate(1.0, true)) << t.w << " x " << t.h;
+    }
+}
+
 TEST(Rescale, NearestNeighbourBlocks) {
     CSurface s = Numbered(2, 2);
     ASSERT_TRUE(s.Rescale(4, 4));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/script/binding_script.h"
 #include "engine/script/script_host.h"
 #include "temp_game_folder.h"
@@ -10,10 +12,19 @@
 namespace {
 
 int g_things_alive = 0;
+// The records not yet deleted, so that a work can tell a freed record from a
+// live one without a sanitizer.
+std::set<const ScriptRecord*> g_live_things;
 
 struct ThingRecord : ScriptRecord {
-    explicit ThingRecord(int v) : ScriptRecord(kKindColor), value(v) { ++g_things_alive; }
-    ~ThingRecord() override { --g_things_alive; }
+    explicit ThingRecord(int v) : ScriptRecord(kKindColor), value(v) {
+        ++g_things_alive;
+        g_live_things.insert(this);
+    }
+    ~ThingRecord() override {
+        --g_things_alive;
+        g_live_things.erase(this);
+    }
     void Trace(JSTracer* tracer) override { JS::TraceEdge(tracer, &callback, "thing callback"); }
 
     int value;
@@ -43,6 +54,39 @@ bool ThingCall(ScriptCall& call) {
 
 bool ThingValue(ScriptCall& call) { return call.ReturnInt(call.Self<ThingRecord>().value); }
 
+// The value of a record the work is about to use, or a failure when the
+// record was already deleted.
+bool LiveValue(ScriptCall& call, const ThingRecord* thing, int* value) {
+    if (g_live_things.count(thing) == 0) return call.Fail("a deleted record was used");
+    *value = thing->value;
+    return true;
+}
+
+bool ThingShut(ScriptCall& call) {
+    ReleaseScriptRecord(&call.This(), "thing is shut!");
+    return call.Done();
+}
+
+// The record's value plus an integer, a text's length, or both.
+bool ThingUseInt(ScriptCall& call) {
+    int n = 0, value = 0;
+    return call.Int(0, &n) && LiveValue(call, &call.Self<ThingRecord>(), &value) && call.ReturnInt(value + n);
+}
+
+bool ThingUseString(ScriptCall& call) {
+    std::string text;
+    int value = 0;
+    return call.String(0, &text) && LiveValue(call, &call.Self<ThingRecord>(), &value) &&
+           call.ReturnInt(value + static_cast<int>(text.size()));
+}
+
+bool ThingUseBoth(ScriptCall& call) {
+    int n = 0, value = 0;
+    std::string text;
+    return call.Int(0, &n) && call.String(1, &text) && LiveValue(call, &call.Self<ThingRecord>(), &value) &&
+           call.ReturnInt(value + n + static_cast<int>(text.size()));
+}
+
 bool ThingSetValue(ScriptCall& call) {
     int value = 0;
     if (!call.Int(0, &value)) return false;
@@ -55,6 +99,10 @@ const ScriptMethod kThingMethods[] = {
     {"close", "vqThingClose", 0, ThingClose},
     {"store", "vqThingStore", 1, ThingStore},
     {"call", "vqThingCall", 0, ThingCall},
+    {"shut", "vqThingShut", 0, ThingShut},
+    {"useInt", "vqThingUseInt", 1, ThingUseInt},
+    {"useString", "vqThingUseString", 1, ThingUseString},
+    {"useBoth", "vqThingUseBoth", 2, ThingUseBoth},
 };
 const ScriptProperty kThingProperties[] = {
     {"value", "vqThingValue", ThingValue, ThingSetValue},
@@ -72,6 +120,30 @@ bool TakeThing(ScriptCall& call) {
     if (!call.Record(0, kThingClass, &thing)) return false;
     return call.ReturnInt(thing->value);
 }
+
+// A thing's value plus an integer converted after the thing.
+bool TakeThingAndInt(ScriptCall& call) {
+    ThingRecord* thing = nullptr;
+    int n = 0, value = 0;
+    return call.Record(0, kThingClass, &thing) && call.Int(1, &n) && LiveValue(call, thing, &value) &&
+           call.ReturnInt(value + n);
+}
+
+// The thing of holder.thing plus an integer converted afterwards. Only the
+// call keeps the thing alive once the integer's valueOf deletes the property.
+bool TakeThingFrom(ScriptCall& call) {
+    JS::RootedObject holder(call.cx);
+    if (!call.Object(0, &holder) || holder == nullptr) return call.Fail("no holder");
+    JS::RootedValue value(call.cx);
+    if (!JS_GetProperty(call.cx, holder, "thing", &value)) return false;
+    auto* thing = static_cast<ThingRecord*>(ArgToRecord(call.cx, value, {kKindColor}, "Invalid thing object"));
+    if (thing == nullptr) return false;
+    value.setUndefined();
+    int n = 0, thing_value = 0;
+    return call.Int(1, &n) && LiveValue(call, thing, &thing_value) && call.ReturnInt(thing_value + n);
+}
+
+bool ThingsAlive(ScriptCall& call) { return call.ReturnInt(g_things_alive); }
 
 bool TakeInt(ScriptCall& call) {
     int value = 0;
@@ -116,7 +188,8 @@ const ScriptFunction kFunctions[] = {
     {"MakeThing", 1, MakeThing},   {"TakeThing", 1, TakeThing},   {"TakeInt", 1, TakeInt},
     {"TakeDouble", 1, TakeDouble}, {"TakeBool", 1, TakeBool},     {"TakeString", 1, TakeString},
     {"TakeObject", 1, TakeObject}, {"TakeArray", 1, TakeArray},   {"TakeFunction", 1, TakeFunction},
-    {"TakeTwo", 2, TakeTwo},       {"Nothing", 0, Nothing},
+    {"TakeTwo", 2, TakeTwo},       {"Nothing", 0, Nothing},       {"TakeThingAndInt", 2, TakeThingAndInt},
+    {"TakeThingFrom", 2, TakeThingFrom}, {"ThingsAlive", 0, ThingsAlive},
 };
 const ScriptModule kTestModule(kFunctions);
 
@@ -205,6 +278,74 @@ TEST_F(BindingTest, MethodsCheckTheirObject) {
         {"Object.getPrototypeOf(MakeThing(1)).get()", Heading(1) + "vqThingGet called on invalid object\n"},
     };
     for (const Case& test : cases) EXPECT_EQ(Run(test.script), test.error) << test.script;
+}
+
+// Script run by a conversion closes the object the call works on: the call
+// fails with the object's message instead of working on a deleted record,
+// and the record is deleted only when the outermost call holding it
+// returns.
+TEST_F(BindingTest, AConversionThatClosesTheObjectFailsTheCallBeforeItsWork) {
+    const std::string invalid = "vqThingUseInt called on invalid object\n";
+    const Case cases[] = {
+        {"var t = MakeThing(1); t.useInt({valueOf: function() { t.close(); return 1; }});", Heading(1) + invalid},
+        {"var t = MakeThing(1); t.useString({toString: function() { t.close(); return 'x'; }});",
+         Heading(1) + "vqThingUseString called on invalid object\n"},
+        {"var t = MakeThing(1); t.useBoth(1, {toString: function() { t.close(); return 'x'; }});",
+         Heading(1) + "vqThingUseBoth called on invalid object\n"},
+        {"var t = MakeThing(1); t.value = {valueOf: function() { t.close(); return 2; }};",
+         Heading(1) + "vqThingValue called on invalid object\n"},
+        // A close that leaves a message: it is reported instead, also by
+        // later calls, after their argument count check.
+        {"var t = MakeThing(1); t.useInt({valueOf: function() { t.shut(); return 1; }});",
+         Heading(1) + "thing is shut!\n"},
+        {"var t = MakeThing(1); t.shut(); t.get();", Heading(1) + "thing is shut!\n"},
+        {"var t = MakeThing(1); t.shut(); t.useInt();",
+         Heading(1) + "vqThingUseInt called with less than 1 parameters\n"},
+        // Closed inside a nested call on the same object: the nested call
+        // returns, the outer one still fails.
+        {"var t = MakeThing(1);\n"
+         "t.useInt({valueOf: function() { t.useString({toString: function() { t.close(); return ''; }}); }});",
+         Heading(2) + "vqThingUseInt - Argument 0, invalid integer...\n\"[object Object]\"\n"},
+        // An argument closed by a later argument's conversion.
+        {"var t = MakeThing(1); TakeThingAndInt(t, {valueOf: function() { t.close(); return 1; }});",
+         ArgumentError("TakeThingAndInt", "Thing", "[object Object]")},
+        // Nothing closed: the work runs.
+        {"var t = MakeThing(1); if (t.useBoth({valueOf: function() { return 2; }}, 'abc') !== 6) throw 1;", ""},
+    };
+    for (const Case& test : cases) {
+        g_things_alive = 0;
+        EXPECT_EQ(Run(test.script), test.error) << test.script;
+        EXPECT_EQ(g_things_alive, 0) << test.script;
+    }
+}
+
+// close is itself a call on the object: when it returns, the outer call
+// still holds the record.
+TEST_F(BindingTest, AClosedRecordIsDeletedWhenTheOutermostCallHoldingItReturns) {
+    g_things_alive = 0;
+    ScriptHost host(&folder_.engine());
+    EXPECT_FALSE(host.Evaluate("var t = MakeThing(1), during = -1;\n"
+                               "t.useInt({valueOf: function() { t.close(); during = ThingsAlive(); return 1; }});\n",
+                               "test.js"));
+    EXPECT_EQ(host.GetError(), Heading(2) + "vqThingUseInt called on invalid object\n");
+    EXPECT_TRUE(host.Evaluate("if (during !== 1 || ThingsAlive() !== 0) throw during + ' ' + ThingsAlive();",
+                              "check.js"))
+        << host.GetError();
+}
+
+// A collection run by a conversion while a call holds a record whose object
+// nothing else reaches: the object stays until the call returns.
+TEST_F(BindingTest, ARecordHeldByACallOutlivesACollectionDuringIt) {
+    g_things_alive = 0;
+    EXPECT_EQ(Run("var holder = {thing: MakeThing(3)}, during = -1;\n"
+                  "var sum = TakeThingFrom(holder, {valueOf: function() {\n"
+                  "  delete holder.thing; GarbageCollect(); during = ThingsAlive(); return 4;\n"
+                  "}});\n"
+                  "if (sum !== 7 || during !== 1) throw sum + ' ' + during;\n"
+                  "GarbageCollect();\n"
+                  "if (ThingsAlive() !== 0) throw 'kept';\n"),
+              "");
+    EXPECT_EQ(g_things_alive, 0);
 }
 
 TEST_F(BindingTest, FinalizersFreeRecordsAndStoredCallbacksStayAlive) {

@@ -90,6 +90,14 @@ std::vector<GameCase> Cases() {
           "Script error in 'scripts/main.js', line: 3\n\nSetFrameRate - Argument 0, invalid integer...\n\"[object Object]\"\n"}},
         {"LongLoopsStayResponsive", {"long_loop"}, {"-game", "long_loop"}, "3000 close\n", {}, {kHeading},
          {{"long_loop", {"finished: 2500000"}, true}}},
+        // A close of the window ends the program in the middle of a loop
+        // that runs inside a script function.
+        {"CloseEndsALoopInAnEvaluatedScript", {"endless_loop"}, {"-game", "endless_loop"}, "1000 close\n", {},
+         {kHeading}, {{"endless_loop", {"spinning"}, true}}},
+        {"CloseEndsALoopTwoEvaluationsDeep", {"endless_loop"}, {"-game", "endless_loop", "-parameters", "deep"},
+         "1000 close\n", {}, {kHeading}, {{"endless_loop", {"spinning"}, true}}},
+        {"CloseEndsALoopRunByAConversion", {"endless_loop"}, {"-game", "endless_loop", "-parameters", "conversion"},
+         "1000 close\n", {}, {kHeading}, {{"endless_loop", {"spinning"}, true}}},
         // Runs that end on the error screen without a script error.
         {"MissingManifest", {"no_manifest"}, {"-game", "no_manifest"}, KeysThenClose(6000),
          {"Game: \"no_manifest\""}, {kHeading}},

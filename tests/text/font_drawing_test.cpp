@@ -1,6 +1,9 @@
 // Text on real pixels: the screen through the talvek_gl driver, and surfaces.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include "engine/devices/video.h"
 #include "engine/graphics/font.h"
 #include "engine/services/resource_hooks.h"
@@ -78,6 +81,21 @@ TEST_F(FontDrawingTest, TextIntoASurfaceUsesItsBlendModeAndEdgesOnly) {
     font_.DrawZoomedText(0, 0, 3.0, "A", kWhite, &zoomed);
     EXPECT_EQ(zoomed.GetPixel(5, 5), kWhite);
     EXPECT_EQ(zoomed.GetPixel(7, 7), (PixelRGBA{0, 0, 0, 0}));
+}
+
+TEST_F(FontDrawingTest, TextAtTheEndsOfTheRangeOnTheScreen) {
+    // "W" as wide as a character may be: 2^19 of them span 2^31 columns.
+    CFont wide;
+    wide.SetCharacters(Characters(128, {{'W', Filled(CFont::kMaxCharacterSize, 2, kRed)}, {'i', Filled(1, 2, kWhite)}}));
+    ASSERT_TRUE(wide.Initialize());
+    wide.DrawText(5 - CFont::kMaxCharacterSize, 1, "Wi", kWhite, nullptr);
+    const std::vector<PixelRGBA> expected = GrabScreen();
+    ResetTestScreen();
+    wide.DrawText(INT_MIN + 5, 1, std::string(1 << 19, 'W') + "i", kWhite, nullptr);
+    wide.DrawText(INT_MAX - 10, 1, "WWi", kWhite, nullptr);
+    wide.DrawText(0, INT_MAX, "WWi", kWhite, nullptr);
+    wide.DrawZoomedText(INT_MAX, 1, 1e300, "WWi", kWhite, nullptr);
+    EXPECT_TRUE(Packed(GrabScreen()) == Packed(expected)) << DescribeSet(LitPixels());
 }
 
 TEST_F(FontDrawingTest, CharacterImagesGoBothWays) {

@@ -2,6 +2,7 @@
 // the edges and corners around the inner rectangle, masks and clipping.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 
 #include "engine/devices/video.h"
@@ -158,6 +159,45 @@ TEST_F(WindowDrawingTest, EdgesIgnoreTheClipCornersKeepIt) {
     EXPECT_EQ(Pack(ScreenPixel(8, 12)), Pack(kDarkRed));
     EXPECT_EQ(Pack(ScreenPixel(8, 8)), Pack(kBlack));
     EXPECT_EQ(Pack(ScreenPixel(17, 15)), Pack(kBlack));
+}
+
+TEST_F(WindowDrawingTest, HugeWindowsShowWhatAWindowOfModerateSizeShows) {
+    // Each huge window against one of moderate size that puts the same
+    // tiles, edges and corners on the 64 x 48 screen: the same tile phase
+    // (tiles are 2 wide), the same ends where they show, and ends far off the
+    // screen where they do not. The gradient is one colour, so its extent
+    // cannot show either.
+    struct Case {
+        const char* name;
+        int x, y, w, h;
+        int ref_x, ref_y, ref_w, ref_h;
+    } const cases[] = {
+        {"reaching right", 10, 10, INT_MAX, 5, 10, 10, 1000, 5},
+        {"reaching down", 10, 10, 7, INT_MAX, 10, 10, 7, 1000},
+        {"from far left", INT_MIN + 11, 10, INT_MAX, 5, -991, 10, 1001, 5},
+        {"from far up", 10, INT_MIN + 11, 7, INT_MAX, 10, -991, 7, 1001},
+        {"ending at the origin", INT_MIN + 1, INT_MIN + 1, INT_MAX, INT_MAX, -2001, -2001, 2001, 2001},
+        {"covering all", -(1 << 30) - 1, -(1 << 30) - 1, INT_MAX, INT_MAX, -1001, -1001, 5000, 5000},
+        {"off the right end", INT_MAX - 5, 10, INT_MAX, 5, 1000, 10, 1000, 5},
+        {"off the far left", INT_MIN, INT_MIN, 3, 3, -1000, -1000, 3, 3},
+        {"negative size at the end", INT_MAX, INT_MAX, INT_MIN, INT_MIN, 999, 999, -1000, -1000},
+    };
+    for (uint8_t mode : {W::TILED, W::TILED_GRADIENT}) {
+        MakeStyle(mode);
+        for (int offset : {0, 3}) {
+            for (int side = 0; side < 4; ++side) style_.SetBackgroundOffset(side, uint8_t(offset));
+            for (const Case& test : cases) {
+                SCOPED_TRACE(std::string(test.name) + " in mode " + std::to_string(mode) + ", offsets " +
+                             std::to_string(offset));
+                ResetTestScreen();
+                style_.DrawWindow(test.ref_x, test.ref_y, test.ref_w, test.ref_h, nullptr);
+                const std::vector<PixelRGBA> expected = GrabScreen();
+                ResetTestScreen();
+                style_.DrawWindow(test.x, test.y, test.w, test.h, nullptr);
+                EXPECT_TRUE(Packed(GrabScreen()) == Packed(expected)) << DescribeSet(LitPixels());
+            }
+        }
+    }
 }
 
 }  // namespace

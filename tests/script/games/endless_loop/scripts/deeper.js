@@ -1,0 +1,1 @@
+EvaluateScript("spin.js");
