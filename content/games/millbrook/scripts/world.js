@@ -66,8 +66,17 @@ function Arrive() {
   SetDelayScript(ARRIVAL_FRAMES, "Settle();");
 }
 
-// The player takes over once the fade is done.
+// The player takes over once the fade is done and the direction keys that
+// walked the hero here are let go, so that a held key does not carry him
+// straight on into the new map.
 function Settle() {
+  var keys = [PLAYER_KEY_UP, PLAYER_KEY_DOWN, PLAYER_KEY_LEFT, PLAYER_KEY_RIGHT];
+  for (var i = 0; i < keys.length; ++i) {
+    if (IsKeyPressed(GetPlayerKey(PLAYER_1, keys[i]))) {
+      SetDelayScript(1, "Settle();");
+      return;
+    }
+  }
   world.travelling = false;
   world.arrival = null;
   AttachInput("hero");
