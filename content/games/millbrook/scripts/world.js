@@ -155,6 +155,8 @@ function StopTheme() {
 // particle system whose swarm grows a drop per update until it is full,
 // after which every drop that dies is born again at the spout.
 function MakeFountain() {
+  // An engine built without particle systems shows the fountain still.
+  if (typeof CreateParticleSystemChild != "function") return null;
   var fountain = CreateParticleSystemChild(70);
   fountain.body.x = 13 * 16;      // the spout, in map pixels
   fountain.body.y = 15 * 16 + 2;
