@@ -1,11 +1,22 @@
-// The engine's one random generator: seeded once at start-up, used by every
-// random choice of the engine's own code (the synthesizer's noise, for one).
-// Main thread only.
+// The engine's one random generator. Start-up seeds it from the clock; every
+// random choice of a game run (particles, sound synthesis) draws from it, so
+// a test that seeds it gets the same numbers on every machine.
 #pragma once
 
 #include <cstdint>
 
-void SeedRandom(uint32_t seed);
+// Restarts the sequence; the same seed always gives the same numbers.
+void SeedEngineRandom(uint64_t seed);
+
+// 32 uniformly distributed bits.
+uint32_t EngineRandomBits();
+
+// A uniform value in [0, 1], both ends included.
+double EngineRandomUnit();
+
+// lo + r × (hi − lo) for a fresh EngineRandomUnit r: a value between lo and
+// hi whichever is larger.
+inline double EngineRandomRange(double lo, double hi) { return lo + EngineRandomUnit() * (hi - lo); }
 
 // A uniformly distributed integer in [low, high] (both included), without the
 // bias of taking a remainder.

@@ -1,5 +1,7 @@
 #include "engine/services/engine_modules.h"
 
+#include "engine/graphics/animation.h"
+#include "engine/graphics/animation_script.h"
 #include "engine/graphics/font.h"
 #include "engine/graphics/font_script.h"
 #include "engine/graphics/color_script.h"
@@ -17,6 +19,7 @@
 #include "engine/devices/sfxr_script.h"
 #include "engine/devices/sound_script.h"
 #include "engine/map/spriteset_module.h"
+#include "engine/particles/particle_script.h"
 
 // A module that brings script functions (RegisterScriptModule) or fills
 // resource hooks (GetResourceHooks) adds its Install call here, and its
@@ -32,6 +35,7 @@ void InstallEngineModules() {
     InstallFontHooks();
     InstallWindowStyleHooks();
     InstallImageFileHooks();
+    InstallAnimationHooks();
     RegisterFontScript();
     RegisterWindowStyleScript();
     RegisterColorScript();
@@ -42,4 +46,6 @@ void InstallEngineModules() {
     InstallAudioHooks();
     RegisterSoundScript();
     RegisterSfxrScript();
+    RegisterAnimationScript();
+    RegisterParticleScript();
 }

@@ -112,7 +112,7 @@ SDL_Window* CreateMainWindow() {
 
 int RunEngine(int argc, char** argv) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    SeedEngineRandom(static_cast<uint64_t>(std::time(nullptr)));
 
     std::string engine_directory = GetEngineDirectory();
     if (chdir(engine_directory.c_str()) != 0) {

@@ -286,11 +286,11 @@ TEST(SfxrTest, StagesOfNoLengthEndAtOnce) {
 TEST(SfxrTest, NoiseComesFromTheSeededGenerator) {
     tSfxr sfxr;
     sfxr.SetWaveType(kSfxrNoise);
-    SeedRandom(7);
+    SeedEngineRandom(7);
     const std::vector<uint8_t> first = sfxr.RenderWav();
-    SeedRandom(7);
+    SeedEngineRandom(7);
     EXPECT_EQ(sfxr.RenderWav(), first);
-    SeedRandom(8);
+    SeedEngineRandom(8);
     EXPECT_NE(sfxr.RenderWav(), first);
 }
 

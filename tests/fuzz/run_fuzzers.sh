@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Builds the loader fuzz targets with clang and the address and undefined
-# behaviour sanitizers, then runs each for the given number of seconds.
-# usage: run_fuzzers.sh <source dir> <fuzz build dir> [seconds per target]
+# Builds fuzz targets with clang and the address and undefined behaviour
+# sanitizers, then runs each for the given number of seconds on its seed
+# corpus (tests/fuzz/corpus/<target>).
+# usage: run_fuzzers.sh <source dir> <fuzz build dir> [seconds per target] [targets...]
+# The targets default to the map loaders: tileset map spriteset.
 set -euo pipefail
 source_dir=$1
 build_dir=$2
 seconds=${3:-4}
+shift $(( $# < 3 ? $# : 3 ))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(tileset map spriteset)
 
 if ! command -v clang++ >/dev/null; then
   echo "clang++ is not installed; the fuzz targets are skipped"
@@ -20,11 +25,11 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >"$build_dir/configure.log" 2>&1 ||
     { cat "$build_dir/configure.log"; exit 1; }
 fi
-cmake --build "$build_dir" -j"$(nproc)" --target tileset_fuzzer map_fuzzer spriteset_fuzzer \
+cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]/%/_fuzzer}" \
   >"$build_dir/build.log" 2>&1 || { tail -n 60 "$build_dir/build.log"; exit 1; }
 
 status=0
-for loader in tileset map spriteset; do
+for loader in "${targets[@]}"; do
   # New inputs go to a scratch folder; the seed corpus in the tree is only read.
   work="$build_dir/corpus/$loader"
   mkdir -p "$work" "$build_dir/artifacts"

@@ -1,0 +1,56 @@
+// Feeds arbitrary bytes to the MNG/JNG reader. Chunk checksums are made
+// right first, so that libmng looks at the contents instead of refusing
+// nearly every input; then whatever opens is played for a few frames.
+#include <zlib.h>
+
+#include <vector>
+
+#include "engine/graphics/animation.h"
+#include "tests/fuzz/fuzz_file_system.h"
+
+namespace {
+
+uint32_t BigEndian(const uint8_t* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+// Rewrites the CRC of every whole chunk after the 8-byte signature.
+void FixChecksums(std::vector<uint8_t>& bytes) {
+    size_t position = 8;
+    while (position + 12 <= bytes.size()) {
+        const uint32_t length = BigEndian(&bytes[position]);
+        if (length > bytes.size() - position - 12) return;
+        const uLong crc = crc32(0, &bytes[position + 4], static_cast<uInt>(length + 4));
+        uint8_t* out = &bytes[position + 8 + length];
+        for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+        position += 12 + length;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SilenceStandardOutput();
+    if (size < 1) return 0;
+    MemoryFileSystem fs;
+    // The first byte picks the extension; the rest is the file.
+    const char* name = (data[0] & 1) ? "a.jng" : "a.mng";
+    std::vector<uint8_t>& file = fs.files[name];
+    file.assign(data + 1, data + size);
+    FixChecksums(file);
+    IAnimation* animation = OpenAnimation(fs, name);
+    if (animation == nullptr) return 0;
+    FUZZ_CHECK(IsAcceptableAnimationSize(animation->GetWidth(), animation->GetHeight()));
+    const size_t pixels = static_cast<size_t>(animation->GetWidth()) * animation->GetHeight();
+    std::vector<PixelRGBA> rgba(pixels);
+    std::vector<uint8_t> bgra(pixels * 4);
+    for (int i = 0; i < 6; ++i) {
+        if (i % 2 == 0)
+            animation->ReadNextFrameRGBA(rgba.data());
+        else
+            animation->ReadNextFrameBGRA(bgra.data());
+    }
+    delete animation;
+    return 0;
+}
