@@ -192,10 +192,11 @@ const ScriptMethod kMethods[] = {
 
 #undef SFXR_FLOAT
 
-const ScriptClass& SfxrClass() {
-    static const ScriptClass cls("sfxr", kKindSfxr, kMethods);
-    return cls;
-}
+// A constant made before main, so that the script reference (which lists
+// the classes made so far) sees it.
+const ScriptClass kSfxrClass("sfxr", kKindSfxr, kMethods);
+
+const ScriptClass& SfxrClass() { return kSfxrClass; }
 
 // --- CreateSfxr --------------------------------------------------------------------------------
 

@@ -258,15 +258,13 @@ const ScriptMethod kSoundEffectMethods[] = {
     {"getPitch", "vqSoundEffectGetPitch", 0, EffectGetPitch},
 };
 
-const ScriptClass& SoundClass() {
-    static const ScriptClass cls("sound", kKindSound, kSoundMethods);
-    return cls;
-}
+// Classes are constants made before main, so that the script reference
+// (which lists the classes made so far) sees them.
+const ScriptClass kSoundClass("sound", kKindSound, kSoundMethods);
+const ScriptClass kSoundEffectClass("sound effect", kKindSoundEffect, kSoundEffectMethods);
 
-const ScriptClass& SoundEffectClass() {
-    static const ScriptClass cls("sound effect", kKindSoundEffect, kSoundEffectMethods);
-    return cls;
-}
+const ScriptClass& SoundClass() { return kSoundClass; }
+const ScriptClass& SoundEffectClass() { return kSoundEffectClass; }
 
 // --- Functions ---------------------------------------------------------------------------
 

@@ -368,8 +368,10 @@ private:
     mutable size_t number_ = kUnnumbered;
 };
 
-// Every class made so far, in the order of construction (classes are
-// program-lifetime constants, made before main).
+// Every class made so far, in the order of construction. Classes are
+// namespace-scope constants, made before main, so that this list (and the
+// script reference written from it) holds them all; a class made on first
+// use would be missing.
 const std::vector<const ScriptClass*>& GetScriptClasses();
 
 // Kinds whose objects intercept property access (the indices of byte arrays)
