@@ -21,6 +21,21 @@ CMidiStream* OpenMidiHook(const char* path) { return OpenMidi(path); }
 
 tSfxr* CreateSynthesizerHook() { return new (std::nothrow) tSfxr(); }
 
+// The map engine's music: a sound or a MIDI stream it holds one reference to.
+void PlaySoundHook(CSound* sound, bool repeat) {
+    sound->SetRepeat(repeat);
+    sound->Play();
+}
+void StopSoundHook(CSound* sound) { sound->Stop(); }
+void ReleaseSoundHook(CSound* sound) { sound->Release(); }
+void PlayMidiHook(CMidiStream* midi, bool repeat) {
+    midi->SetRepeat(repeat);
+    midi->Play();
+}
+void StopMidiHook(CMidiStream* midi) { midi->Stop(); }
+void ReleaseMidiHook(CMidiStream* midi) { midi->Release(); }
+bool ReadPlaylistHook(const char* path, std::vector<std::string>* entries) { return ReadPlaylist(path, entries); }
+
 }  // namespace
 
 void InstallAudioHooks() {
@@ -32,4 +47,11 @@ void InstallAudioHooks() {
     hooks.create_memory_audio_file = CreateMemoryAudioFile;
     hooks.open_midi = OpenMidiHook;
     hooks.create_synthesizer = CreateSynthesizerHook;
+    hooks.play_sound = PlaySoundHook;
+    hooks.stop_sound = StopSoundHook;
+    hooks.release_sound = ReleaseSoundHook;
+    hooks.play_midi = PlayMidiHook;
+    hooks.stop_midi = StopMidiHook;
+    hooks.release_midi = ReleaseMidiHook;
+    hooks.read_playlist = ReadPlaylistHook;
 }

@@ -7,6 +7,7 @@
 #include "engine/script/binding_script.h"
 #include "engine/script/byte_array_script.h"
 #include "engine/services/engine_interface.h"
+#include "engine/services/resource_hooks.h"
 #include "engine/storage/resource_path.h"
 
 namespace {
@@ -358,4 +359,8 @@ JSObject* NewSoundEffectObject(JSContext* cx, CSoundEffect* effect) {
     return SoundEffectClass().New(cx, new SoundEffectRecord(AudioRef<CSoundEffect>::Share(effect), AudioRef<IAudioFile>()));
 }
 
-void RegisterSoundScript() { RegisterScriptModule(&kSoundModule); }
+void RegisterSoundScript() {
+    RegisterScriptModule(&kSoundModule);
+    // GetMapMusic hands out the map engine's music as a sound object.
+    GetResourceHooks().new_sound_object = NewSoundObject;
+}

@@ -241,11 +241,14 @@ bool CMap::Read(IFileSystem& file_system, const char* path, IFile& file) {
         keep_tileset = true;
         next.loaded_tileset_name_ = loaded_tileset_name_;
     } else {
-        if (!IsSafeTilesetName(next.tileset_name)) {
+        const std::string tileset_path = TilesetPath(path, next.tileset_name);
+        // Joined to the map's own folder the name must still pass: a map
+        // reached with a parent step of its own cannot name a tileset above
+        // the game.
+        if (!IsSafeTilesetName(next.tileset_name) || !IsValidPath(tileset_path, false)) {
             printf("Invalid tileset name in map file... [%s]\n", next.tileset_name.c_str());
             return false;
         }
-        const std::string tileset_path = TilesetPath(path, next.tileset_name);
         std::unique_ptr<IFile> tileset_file(file_system.Open(tileset_path.c_str(), FILE_READ));
         // A missing tileset leaves the map without tiles; the map engine
         // refuses to run such a map.

@@ -717,8 +717,9 @@ const std::vector<const ScriptModule*>& GetRegisteredScriptModules() { return Re
 bool DefineScriptModule(JSContext* cx, JS::HandleObject global, const ScriptModule& module) {
     for (size_t i = 0; i < module.function_count; ++i) {
         const ScriptFunction& function = module.functions[i];
-        JSFunction* defined =
-            js::DefineFunctionWithReserved(cx, global, function.name, FunctionTrampoline, function.min_args, 0);
+        const unsigned arity = function.declared_arity >= 0 ? static_cast<unsigned>(function.declared_arity)
+                                                             : function.min_args;
+        JSFunction* defined = js::DefineFunctionWithReserved(cx, global, function.name, FunctionTrampoline, arity, 0);
         if (defined == nullptr) return false;
         js::SetFunctionNativeReserved(JS_GetFunctionObject(defined), 0,
                                       JS::PrivateValue(const_cast<ScriptFunction*>(&function)));

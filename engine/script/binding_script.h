@@ -281,14 +281,21 @@ private:
 
 using ScriptWork = bool (*)(ScriptCall& call);
 
-// The optional description of a function or method row is what the script
-// reference (docs/reference.md, written at build time) shows for it: the
-// arguments in parentheses, then one short sentence, for example
-//     {"Rectangle", 5, Rectangle, "(x, y, w, h, color) Fills a rectangle on the screen."}
+// The declared arity of a function that declares its minimum count.
+constexpr int kMinimumArity = -1;
+
+// The optional description at the end of a function or method row is what
+// the script reference (docs/reference.md, written at build time) shows for
+// it: the arguments in parentheses, then one short sentence, for example
+//     {"Rectangle", 5, Rectangle, kMinimumArity, "(x, y, w, h, color) Fills a rectangle."}
+//     {"blit", "vqImageBlit", 2, ImageBlit, "(x, y, [mode]) Draws the image."}
 struct ScriptFunction {
     const char* name;      // PascalCase, as scripts call it
     unsigned min_args;
     ScriptWork work;
+    // The function's length as scripts see it, where it differs from
+    // min_args (a few map engine functions declare another count).
+    int declared_arity = kMinimumArity;
     const char* description = nullptr;
 };
 

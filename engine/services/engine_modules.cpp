@@ -18,6 +18,7 @@
 #include "engine/devices/network_script.h"
 #include "engine/devices/sfxr_script.h"
 #include "engine/devices/sound_script.h"
+#include "engine/map/map_engine_module.h"
 #include "engine/map/spriteset_module.h"
 #include "engine/particles/particle_script.h"
 
@@ -48,4 +49,5 @@ void InstallEngineModules() {
     RegisterSfxrScript();
     RegisterAnimationScript();
     RegisterParticleScript();
+    RegisterMapEngineScript();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "drivers/common/video_driver.h"
 
@@ -22,6 +23,8 @@ class IEngine;
 class IFile;
 class IFileSystem;
 class tSfxr;
+class JSObject;
+struct JSContext;
 
 struct ResourceHooks {
     // Fonts. The system font is the per-run copy of the font loaded at
@@ -54,6 +57,23 @@ struct ResourceHooks {
     IAudioFile* (*create_memory_audio_file)(const void* buffer, int size) = nullptr;
     CMidiStream* (*open_midi)(const char* path) = nullptr;
     tSfxr* (*create_synthesizer)() = nullptr;
+
+    // What the map engine does with its music (a sound or a MIDI stream the
+    // engine services opened): play it (repeating or not), stop it, and give
+    // back the reference it holds. Empty entries do nothing.
+    void (*play_sound)(CSound* sound, bool repeat) = nullptr;
+    void (*stop_sound)(CSound* sound) = nullptr;
+    void (*release_sound)(CSound* sound) = nullptr;
+    void (*play_midi)(CMidiStream* midi, bool repeat) = nullptr;
+    void (*stop_midi)(CMidiStream* midi) = nullptr;
+    void (*release_midi)(CMidiStream* midi) = nullptr;
+    // The file names a playlist lists, read through the host file system;
+    // false when it cannot be opened.
+    bool (*read_playlist)(const char* path, std::vector<std::string>* entries) = nullptr;
+    // A new sound object of the script interface holding references of its
+    // own to sound and midi (either may be null); nullptr when it cannot be
+    // made (nothing reported). Filled by the audio module's script binding.
+    JSObject* (*new_sound_object)(JSContext* cx, CSound* sound, CMidiStream* midi) = nullptr;
 
     // The map engine of a game run.
     CMapEngine* (*create_map_engine)(IEngine* engine, IFileSystem* file_system) = nullptr;

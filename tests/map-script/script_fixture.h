@@ -19,6 +19,7 @@
 #include "engine/map/tileset.h"
 #include "engine/map/tileset_script.h"
 #include "engine/script/script_host.h"
+#include "engine/services/engine_modules.h"
 #include "engine/services/game_engine.h"
 #include "engine/storage/default_file_system.h"
 
@@ -90,6 +91,9 @@ protected:
         g_video.LockImage = FakeLockImage;
         g_video.UnlockImage = FakeUnlockImage;
 
+        // The real map engine's hooks are installed with the modules; the
+        // stand-ins below replace them for the test.
+        InstallEngineModules();
         TilesetObjectHooks& hooks = GetTilesetObjectHooks();
         saved_hooks_ = hooks;
         hooks.running_tileset = [](CMapEngine* m) { return Fake(m)->running ? &Fake(m)->tileset : nullptr; };

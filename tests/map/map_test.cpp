@@ -288,6 +288,15 @@ TEST(Map, TilesetNamesThatLeaveTheGameAreRejected) {
         EXPECT_FALSE(result.ok) << name;
         EXPECT_EQ(result.output, "Invalid tileset name in map file... [" + std::string(name) + "]\n");
     }
+    // One parent step in the map's own path and one in the name leave the
+    // game together.
+    MemoryFileSystem fs;
+    fs.files["maps/../a.rmp"] = MapNamingTileset("../tiles.rts").bytes;
+    fs.files["maps/../../tiles.rts"] = TilesetBytes(2);
+    CMap map;
+    const LoadResult result = LoadMap(map, fs, "maps/../a.rmp");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.output, "Invalid tileset name in map file... [../tiles.rts]\n");
 }
 
 TEST(Map, ExternalTilesetIsSharedByName) {

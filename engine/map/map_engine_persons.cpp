@@ -1,0 +1,296 @@
+// CMapEngine: the person list. Creating persons (by scripts and from a map's
+// person entities), destroying them with every index fixed up, finding them
+// by name or id, running scripts as a person, and the update of every person
+// (the step of one is person_step.cpp).
+//
+// Person scripts may create and destroy persons (themselves included) and
+// change the map: after every script the person is found again by its id.
+
+#include <algorithm>
+
+#include "engine/map/map_engine.h"
+#include "engine/map/spriteset_resource.h"
+#include "engine/services/engine_interface.h"
+#include "engine/storage/resource_path.h"
+
+namespace {
+
+const char* const kPersonScriptNames[kNumPersonScripts] = {"OnCreate", "OnDestroy", "OnActivate (touch)",
+                                                            "OnActivate (talk)", "OnCommandGenerator"};
+
+}  // namespace
+
+int CMapEngine::FindPerson(const std::string& name) const {
+    for (size_t i = persons_.size(); i-- > 0;)
+        if (persons_[i]->name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void CMapEngine::RebuildLeaders() {
+    leads_.assign(persons_.size(), 0);
+    for (const std::unique_ptr<CPerson>& person : persons_)
+        if (person->leader >= 0 && static_cast<size_t>(person->leader) < leads_.size())
+            leads_[static_cast<size_t>(person->leader)] = 1;
+}
+
+bool CMapEngine::MayLead(int index) const {
+    return static_cast<size_t>(index) >= leads_.size() || leads_[static_cast<size_t>(index)] != 0;
+}
+
+int CMapEngine::FindPersonById(uint64_t id) const {
+    for (size_t i = 0; i < persons_.size(); ++i)
+        if (persons_[i]->id == id) return static_cast<int>(i);
+    return -1;
+}
+
+bool CMapEngine::IsInInputList(int person) const {
+    return std::find(input_list_.begin(), input_list_.end(), person) != input_list_.end();
+}
+
+// The person takes one use of the spriteset (shared through the engine
+// services' cache), its first direction, its base and frame size.
+bool CMapEngine::AttachSpriteset(CPerson& person, const std::string& file) {
+    if (!IsValidPath(file, false)) return false;
+    SpritesetResource* resource = engine_->AcquireSpriteset(file);
+    if (resource == nullptr) return false;
+    person.spriteset = resource;
+    const CSpriteset& spriteset = resource->GetSpriteset();
+    const SpriteBase& base = spriteset.GetBase();
+    person.base = SpriteBase{std::min(base.x1, base.x2), std::min(base.y1, base.y2), std::max(base.x1, base.x2),
+                             std::max(base.y1, base.y2)};
+    person.frame_width = spriteset.GetFrameWidth();
+    person.frame_height = spriteset.GetFrameHeight();
+    person.direction = spriteset.GetDirectionName(0);
+    person.direction_index = 0;
+    person.frame = 0;
+    person.frame_countdown = spriteset.GetFrameDelay(0, 0);
+    return true;
+}
+
+void CMapEngine::ReleasePersonResources(CPerson& person) {
+    if (person.spriteset != nullptr) engine_->ReleaseSpriteset(person.spriteset);
+    person.spriteset = nullptr;
+    for (ScriptHandle*& handle : person.scripts) Release(handle);
+}
+
+// Runs script for the person at index as the current person. *gone when
+// the person no longer exists afterwards.
+bool CMapEngine::RunAsPerson(int index, ScriptHandle* script, std::string* error, bool* gone) {
+    const uint64_t id = GetPerson(index).id;
+    const std::string previous = current_person_;
+    current_person_ = GetPerson(index).name;
+    ++person_script_depth_;
+    const bool ok = RunScript(script, error);
+    --person_script_depth_;
+    current_person_ = previous;
+    *gone = FindPersonById(id) < 0;
+    return ok;
+}
+
+bool CMapEngine::RunDefaultOnCreate(int index, bool* gone) {
+    *gone = false;
+    ScriptHandle* script = default_person_scripts_[SCRIPT_ON_CREATE];
+    if (script == nullptr || engine_->IsScriptRunning(script)) return true;
+    const std::string description = GetPerson(index).description;
+    std::string error;
+    if (!RunAsPerson(index, script, &error, gone))
+        return Fail("Could not execute default OnCreate script\nPerson:" + description + "\n" + error);
+    return true;
+}
+
+bool CMapEngine::CreatePerson(const std::string& name, const std::string& spriteset, bool destroy_with_map) {
+    auto person = std::make_unique<CPerson>();
+    person->id = next_person_id_++;
+    person->name = name;
+    person->description = "name=[" + name + "]";
+    person->destroy_with_map = destroy_with_map;
+    if (!AttachSpriteset(*person, spriteset))
+        return Fail("Could not load spriteset: '" + spriteset + "'\nPerson: " + person->description);
+    if (running_ && map_loaded_) {
+        person->x = map_.start_x;
+        person->y = map_.start_y;
+        person->layer = map_.start_layer;
+    }
+    persons_.push_back(std::move(person));
+    Regrid(GetNumPersons() - 1);
+    bool gone = false;
+    return RunDefaultOnCreate(GetNumPersons() - 1, &gone);
+}
+
+// The persons of the map's entities: placed where the entity is, their five
+// scripts compiled in order, then the default and their own OnCreate run.
+bool CMapEngine::CreateMapPersons() {
+    const uint64_t generation = map_generation_;
+    const int tw = map_.tileset.GetTileWidth();
+    const int th = map_.tileset.GetTileHeight();
+    for (size_t e = 0; e < map_.entities.size(); ++e) {
+        if (map_.entities[e]->kind != EntityKind::Person) continue;
+        const PersonEntity& entity = static_cast<const PersonEntity&>(*map_.entities[e]);
+        auto person = std::make_unique<CPerson>();
+        person->id = next_person_id_++;
+        person->name = entity.name;
+        person->description = "name=[" + entity.name + "], x=[" + std::to_string(entity.x / tw) + "], y=[" +
+                              std::to_string(entity.y / th) + "]";
+        person->destroy_with_map = true;
+        if (!AttachSpriteset(*person, entity.spriteset))
+            return Fail("Could not load spriteset: '" + entity.spriteset + "'\nPerson: " + person->description);
+        person->x = entity.x;
+        person->y = entity.y;
+        person->layer = entity.layer;
+        for (int s = 0; s < kNumPersonScripts; ++s) {
+            std::string error;
+            person->scripts[static_cast<size_t>(s)] = Compile(entity.scripts[static_cast<size_t>(s)], &error);
+            if (person->scripts[static_cast<size_t>(s)] == nullptr) {
+                const std::string description = person->description;
+                ReleasePersonResources(*person);
+                return Fail(std::string("Could not compile ") +
+                            (s == SCRIPT_COMMAND_GENERATOR ? "OnGenerateCommands" : kPersonScriptNames[s]) +
+                            " script\nPerson:" + description + "\n" + error);
+            }
+        }
+        const uint64_t id = person->id;
+        const std::string description = person->description;
+        persons_.push_back(std::move(person));
+        Regrid(GetNumPersons() - 1);
+
+        bool gone = false;
+        if (!RunDefaultOnCreate(GetNumPersons() - 1, &gone)) return false;
+        if (generation != map_generation_) return true;
+        const int index = FindPersonById(id);
+        if (gone || index < 0) continue;
+        std::string error;
+        if (!RunAsPerson(index, GetPerson(index).scripts[SCRIPT_ON_CREATE], &error, &gone))
+            return Fail("Could not execute OnCreate script\nPerson:" + description + "\n" + error);
+        if (generation != map_generation_) return true;
+    }
+    return true;
+}
+
+bool CMapEngine::DestroyPerson(const std::string& name) {
+    const int index = FindPerson(name);
+    if (index < 0) return Fail("Person '" + name + "' doesn't exist");
+    return DestroyPersonAt(index);
+}
+
+// The OnDestroy script runs while the person is still whole (attached,
+// followed, in the list); then the person is taken out and every index
+// above it moves down. A failing script still leaves the list consistent:
+// the person goes and the failure is reported.
+bool CMapEngine::DestroyPersonAt(int index) {
+    CPerson& person = GetPerson(index);
+    const uint64_t id = person.id;
+    const std::string description = person.description;
+    bool ok = true;
+    std::string error;
+    ScriptHandle* on_destroy = person.scripts[SCRIPT_ON_DESTROY];
+    if (on_destroy != nullptr && !engine_->IsScriptRunning(on_destroy)) {
+        bool gone = false;
+        ok = RunAsPerson(index, on_destroy, &error, &gone);
+        if (gone) return ok ? true : Fail("Could not execute OnDestroy script\nPerson:" + description + "\n" + error);
+        index = FindPersonById(id);
+    }
+
+    const int j = index;
+    if (camera_person_ == j) {
+        camera_attached_ = false;
+        camera_person_ = -1;
+    } else if (camera_person_ > j) {
+        --camera_person_;
+    }
+    if (input_person_ == j) {
+        input_attached_ = false;
+        input_person_ = -1;
+    } else if (input_person_ > j) {
+        --input_person_;
+    }
+    input_list_.erase(std::remove(input_list_.begin(), input_list_.end(), j), input_list_.end());
+    for (int& entry : input_list_)
+        if (entry > j) --entry;
+    for (const std::unique_ptr<CPerson>& other : persons_) {
+        if (other->leader == j) {
+            other->leader = -1;
+            other->follow_history.clear();
+        } else if (other->leader > j) {
+            --other->leader;
+        }
+    }
+    ReleasePersonResources(GetPerson(j));
+    persons_.erase(persons_.begin() + j);
+    RebuildGrid();
+    leads_.clear();  // every person may lead until the next update looks again
+    if (!ok) return Fail("Could not execute OnDestroy script\nPerson:" + description + "\n" + error);
+    return true;
+}
+
+// The persons made for the map go with it; those a script makes while they
+// are destroyed stay.
+bool CMapEngine::DestroyMapPersons() {
+    std::vector<uint64_t> doomed;
+    for (const std::unique_ptr<CPerson>& person : persons_)
+        if (person->destroy_with_map) doomed.push_back(person->id);
+    bool ok = true;
+    std::string error;
+    for (uint64_t id : doomed) {
+        const int index = FindPersonById(id);
+        if (index < 0) continue;
+        if (!DestroyPersonAt(index) && ok) {
+            ok = false;
+            error = last_error_;
+        }
+    }
+    return ok ? true : Fail(error);
+}
+
+// Without scripts: the end of the game run.
+void CMapEngine::DestroyAllPersons() {
+    for (const std::unique_ptr<CPerson>& person : persons_) ReleasePersonResources(*person);
+    persons_.clear();
+    grid_.Clear();
+    grid_dirty_ = false;
+    input_list_.clear();
+    input_person_ = -1;
+    input_attached_ = false;
+    camera_attached_ = false;
+    camera_person_ = -1;
+}
+
+void CMapEngine::MovePersonsToStart() {
+    for (const std::unique_ptr<CPerson>& person : persons_) {
+        person->x = map_.start_x;
+        person->y = map_.start_y;
+        person->layer = map_.start_layer;
+        if (person->leader < 0) continue;
+        for (FollowEntry& entry : person->follow_history)
+            entry = FollowEntry{person->x, person->y, person->layer, person->direction};
+    }
+    RebuildGrid();
+}
+
+// Every person in list order, as the list stood when the update began.
+bool CMapEngine::UpdatePersons() {
+    // A person's script may update the world again: each depth keeps a list
+    // of its own, kept from frame to frame (and read by position, since a
+    // deeper update may grow the outer list).
+    const size_t depth = static_cast<size_t>(update_depth_);
+    if (update_ids_.size() <= depth) update_ids_.resize(depth + 1);
+    update_ids_[depth].clear();
+    for (const std::unique_ptr<CPerson>& person : persons_) update_ids_[depth].push_back(person->id);
+    bool talked = false;
+    ++update_depth_;
+    bool ok = true;
+    RebuildLeaders();
+    for (size_t i = 0; ok && i < update_ids_[depth].size(); ++i) {
+        // Persons are only appended while nobody is destroyed: the person is
+        // where it was, unless the list changed before it.
+        const uint64_t id = update_ids_[depth][i];
+        const int index = i < persons_.size() && persons_[i]->id == id ? static_cast<int>(i) : FindPersonById(id);
+        if (index < 0) continue;
+        bool person_talked = false;
+        ok = UpdatePerson(index, &person_talked);
+        talked = talked || person_talked;
+    }
+    --update_depth_;
+    if (!ok) return false;
+    talk_armed_ = !talked;
+    return true;
+}

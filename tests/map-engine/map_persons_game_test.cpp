@@ -1,0 +1,70 @@
+// The player's person in a game run by the real staged engine, moved by
+// keys fed through the window's event queue (games/persons).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "engine/map/spriteset.h"
+#include "engine/storage/default_file_system.h"
+#include "tests/map-engine/map_file_builder.h"
+#include "tests/support/engine_run.h"
+
+namespace {
+
+using namespace map_engine_test;
+
+std::vector<std::string> RunPersons(const std::string& parameters, const std::string& feed, std::string* out) {
+    EngineRun engine({"persons"});
+    const std::string game = engine.path() + "/games/persons";
+    std::filesystem::create_directories(game + "/maps");
+    std::filesystem::create_directories(game + "/spritesets");
+    TestMap map;
+    for (int i = 0; i < 3; ++i) map.tiles.push_back(PatternTile(i));
+    map.layers.push_back(MakeLayer(20, 15, [](int x, int y) { return (x + y) % 3; }));
+    map.layers[0].segments.push_back({0, 40, 320, 40});
+    WriteBytes(game + "/maps/walk.rmp", EncodeMap(map));
+    CSpriteset walker;
+    EXPECT_TRUE(walker.Create(16, 16, 1, 4, 1));
+    const char* names[4] = {"north", "east", "south", "west"};
+    for (int d = 0; d < 4; ++d) walker.SetDirectionName(d, names[d]);
+    walker.SetBase(SpriteBase{0, 0, 15, 15});
+    walker.CopyBaseToUnscaled();
+    EXPECT_TRUE(walker.Save(GetHostFileSystem(), (game + "/spritesets/walker.rss").c_str()));
+    EngineRunResult result = engine.Run({"-game", "persons", "-parameters", parameters}, feed + "20000 close\n");
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("Script error"), std::string::npos) << result.out;
+    *out = result.out;
+    return engine.LogEntries("persons", "result.log");
+}
+
+// Up and Left held: the person walks north-west until its base meets the
+// wall along y 40, then slides west along it.
+TEST(MapPersonsGameTest, ADiagonalSlidesAlongAWall) {
+    std::string out;
+    const std::vector<std::string> log =
+        RunPersons("slide", "1000 down KEY_UP\n+0 down KEY_LEFT\n+800 up KEY_UP\n+0 up KEY_LEFT\n+400 down KEY_ESCAPE\n+100 up KEY_ESCAPE\n",
+                   &out);
+    ASSERT_EQ(log.size(), 1u) << out;
+    int x = 0, y = 0;
+    std::string word, position, facing, direction;
+    std::istringstream in(log[0]);
+    in >> word >> position >> facing >> direction;
+    ASSERT_EQ(std::sscanf(position.c_str(), "%d,%d", &x, &y), 2) << log[0];
+    EXPECT_EQ(y, 48) << "the base stops one pixel below the wall";
+    EXPECT_LT(x, 80 - 12) << "it went on west after the wall stopped it";
+    EXPECT_EQ(direction, "northwest");
+}
+
+// Space talks once per press; walking into the person touches it once.
+TEST(MapPersonsGameTest, TalkAndTouchActivateOncePerPress) {
+    std::string out;
+    const std::vector<std::string> log =
+        RunPersons("talk",
+                   "1000 down KEY_SPACE\n+300 up KEY_SPACE\n+300 down KEY_SPACE\n+100 up KEY_SPACE\n"
+                   "+300 down KEY_RIGHT\n+400 up KEY_RIGHT\n+300 down KEY_ESCAPE\n+100 up KEY_ESCAPE\n",
+                   &out);
+    EXPECT_EQ(log, (std::vector<std::string>{"talk npc", "talk npc", "touch npc", "at 40,100 facing east"})) << out;
+}
+
+}  // namespace
