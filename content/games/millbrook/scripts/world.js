@@ -157,13 +157,13 @@ function StopTheme() {
 function MakeFountain() {
   // An engine built without particle systems shows the fountain still.
   if (typeof CreateParticleSystemChild != "function") return null;
-  var fountain = CreateParticleSystemChild(70);
+  var fountain = CreateParticleSystemChild(48);
   fountain.body.x = 13 * 16;      // the spout, in map pixels
-  fountain.body.y = 15 * 16 + 2;
-  fountain.initializer.setAgingParams({ min: 0.022, max: 0.03 });
-  fountain.initializer.setVelParams({ mode: PS_ORIENTATION_EXPLICIT, angle: { min: -2.0, max: -1.14 },
-                                      a: { min: 0.5, max: 0.9 }, b: { min: 1.5, max: 2.0 } });
-  fountain.updater.force_y = 0.09;
+  fountain.body.y = 15 * 16 + 6;
+  fountain.initializer.setAgingParams({ min: 0.03, max: 0.045 });
+  fountain.initializer.setVelParams({ mode: PS_ORIENTATION_EXPLICIT, angle: { min: -2.4, max: -0.75 },
+                                      a: { min: 0.3, max: 0.8 }, b: { min: 1.0, max: 1.5 } });
+  fountain.updater.force_y = 0.08;
   fountain.swarm.renderer.texture = LoadImage("droplet.png");
   return fountain;
 }
