@@ -95,7 +95,9 @@ public:
 
     int Channels() const override { return std::min(info_.channels, 2); }
     int Rate() const override { return info_.samplerate; }
-    int64_t Length() override { return info_.frames; }
+    // libsndfile says SF_COUNT_MAX when a file does not tell its length (an
+    // Ogg stream whose last page is damaged, say): unknown, not endless.
+    int64_t Length() override { return info_.frames == SF_COUNT_MAX ? 0 : info_.frames; }
     bool Seekable() const override { return info_.seekable != 0; }
 
     int Read(int16_t* out, int frames) override {

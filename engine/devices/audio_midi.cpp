@@ -50,15 +50,19 @@ bool IsStandardMidiFile(const std::vector<uint8_t>& bytes) {
 }
 
 // The standard MIDI file inside a file: the file itself, or the "data"
-// chunk of a RIFF RMID file. Empty when there is none.
+// chunk of a RIFF RMID file, which must hold one. Only one such wrapping is
+// opened: RMID files nested inside each other, 20 bytes a level, would
+// otherwise recurse once a level and copy what is left each time.
 std::vector<uint8_t> StandardMidiFile(std::vector<uint8_t> bytes) {
     if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "RMID", 4) == 0) {
         size_t at = 12;
         while (bytes.size() - at >= 8) {
             const uint32_t size = Le32(bytes.data() + at + 4);
             if (size > bytes.size() - at - 8) break;
-            if (std::memcmp(bytes.data() + at, "data", 4) == 0)
-                return StandardMidiFile(std::vector<uint8_t>(bytes.begin() + at + 8, bytes.begin() + at + 8 + size));
+            if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
+                std::vector<uint8_t> data(bytes.begin() + at + 8, bytes.begin() + at + 8 + size);
+                return IsStandardMidiFile(data) ? data : std::vector<uint8_t>();
+            }
             at += 8 + size + (size & 1);
         }
         return {};

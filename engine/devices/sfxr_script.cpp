@@ -102,7 +102,12 @@ bool SaveWav(ScriptCall& call) {
     std::string name;
     if (!call.String(0, &name)) return false;
     if (!IsValidPath(name, false)) return call.Fail("Invalid path: '%s'", name.c_str());
-    return call.ReturnBool(call.Self<SfxrRecord>().sfxr->ExportWav("sounds/" + name));
+    // Read as every game path is (backslashes separate folders, folders in
+    // any letter case) and kept inside the game: a link in the sounds
+    // folder must not lead the file out of it.
+    std::string path;
+    if (!ResolveGamePath("sounds/" + name, &path)) return call.ReturnBool(false);
+    return call.ReturnBool(call.Self<SfxrRecord>().sfxr->ExportWav(path));
 }
 
 bool Reset(ScriptCall& call) {

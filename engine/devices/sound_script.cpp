@@ -35,7 +35,15 @@ const ScriptClass& SoundEffectClass();
 
 // Volume and pan travel as 0 .. 255 and -255 .. 255 in scripts.
 float VolumeFromScript(int volume) { return static_cast<float>(volume < 0 ? 0 : volume > 255 ? 255 : volume) / 255; }
-int ToScript(float value) { return std::isnan(value) ? 0 : static_cast<int>(value * 255); }
+// Truncated as the script expects; a pan of setPan(2147483647) / 255 scales
+// back past the integer range in float arithmetic, and ends at its edge.
+int ToScript(float value) {
+    const double scaled = static_cast<double>(value) * 255;
+    if (std::isnan(scaled)) return 0;
+    if (scaled >= 2147483647.0) return 2147483647;
+    if (scaled <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(scaled);
+}
 
 bool ReturnSound(ScriptCall& call, SoundRecord* record) {
     JSObject* object = SoundClass().New(call.cx, record);

@@ -244,8 +244,10 @@ bool CMap::Read(IFileSystem& file_system, const char* path, IFile& file) {
         const std::string tileset_path = TilesetPath(path, next.tileset_name);
         // Joined to the map's own folder the name must still pass: a map
         // reached with a parent step of its own cannot name a tileset above
-        // the game.
-        if (!IsSafeTilesetName(next.tileset_name) || !IsValidPath(tileset_path, false)) {
+        // the game. (A map opened by an absolute path, as the authoring
+        // tools do, has no game to stay in.)
+        const bool absolute_map = path != nullptr && path[0] == '/';
+        if (!IsSafeTilesetName(next.tileset_name) || (!absolute_map && !IsValidPath(tileset_path, false))) {
             printf("Invalid tileset name in map file... [%s]\n", next.tileset_name.c_str());
             return false;
         }

@@ -3,6 +3,7 @@
 #include "engine/storage/replacing_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,27 @@ bool HasExactName(const std::string& name) {
     }
     closedir(dir);
     return found;
+}
+
+// A stream for reading a plain file, or nullptr. The open does not wait (a
+// pipe with no writer would block it for ever), and folders, pipes and
+// devices are refused: a game's file that is a pipe or /dev/zero would hang
+// its loader or be read without end.
+IFile* OpenForReading(const char* filename) {
+    const int fd = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* stream = fdopen(fd, "rb");
+    if (stream == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    return new DefaultFile(stream);
 }
 
 // A stream over a plain file (folders are refused), or nullptr.
@@ -121,7 +143,7 @@ IFile* DefaultFileSystem::Open(const char* filename, int mode) {
         return OpenStream(filename, "w+b");
     }
     if (mode != FILE_READ || !HasExactName(filename)) return nullptr;
-    return OpenStream(filename, "rb");
+    return OpenForReading(filename);
 }
 
 DefaultFileSystem& GetHostFileSystem() {

@@ -47,7 +47,8 @@ public:
     // file for writing and reading that replaces the named one when it is
     // committed or deleted (a ReplacingFile); where no file can be created
     // beside it, or it is a device or pipe, the file is truncated and written
-    // in place instead. Folders cannot be opened. nullptr on failure.
+    // in place instead. Folders cannot be opened, nor can pipes and devices
+    // be read. nullptr on failure.
     IFile* Open(const char* filename, int mode) override;
     const char* GetKind() const override { return "default"; }
 };

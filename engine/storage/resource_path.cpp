@@ -66,7 +66,9 @@ void CreateGameFolder(const std::string& name) {
 }
 
 bool IsValidPath(const std::string& text, bool strict) {
-    if (text.empty()) return false;
+    // The host's file names end at a zero byte: "save.dat\0.png" would open
+    // save.dat behind the back of every check made on the whole name.
+    if (text.empty() || text.find('\0') != std::string::npos) return false;
     int steps = CountParentSteps(text);
     if (steps > (strict ? 0 : 1)) return false;
     if (StartsWith(text, kGamePrefix)) return steps == 0;

@@ -33,9 +33,9 @@ bool ResolveGamePath(const std::string& path, std::string* resolved, PathKind ki
 // "other", "logs") unless it exists already, in any letter case.
 void CreateGameFolder(const std::string& name);
 
-// Whether a script-supplied file name may be used. Empty names, names starting
-// with a backslash and names starting with "/" other than "/common/" are
-// refused. A parent step is a full stop right after another full stop: strict
+// Whether a script-supplied file name may be used. Empty names, names holding
+// a zero byte, names starting with a backslash and names starting with "/"
+// other than "/common/" are refused. A parent step is a full stop right after another full stop: strict
 // allows none, otherwise one is allowed, except after "~/" or "/common/".
 bool IsValidPath(const std::string& text, bool strict);
 

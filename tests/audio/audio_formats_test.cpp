@@ -130,12 +130,36 @@ TEST_F(DecoderTest, AHeaderClaimingGigabytesGetsOnlyTheBytesThatAreThere) {
     EXPECT_TRUE(effect);
 }
 
+TEST_F(DecoderTest, AFileThatDoesNotTellItsLengthHasLengthZero) {
+    std::string ogg = Encode(Tone(4000), 1, 44100, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    if (ogg.empty()) GTEST_SKIP() << "libsndfile cannot write Ogg Vorbis here";
+    // A damaged checksum on the last page hides the stream's final position.
+    const size_t last_page = ogg.rfind("OggS");
+    ASSERT_NE(last_page, std::string::npos);
+    ogg[last_page + 22] = static_cast<char>(~ogg[last_page + 22]);
+    AudioRef<IAudioFile> file = MemoryFile(ogg);
+    AudioRef<CSound> sound(OpenSound(file.get(), true));
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->GetLength(), 0);
+}
+
 TEST_F(DecoderTest, AMidiFilePlaysThroughTheSoundfont) {
     if (!HasMidiSynthesizer()) GTEST_SKIP() << "no General MIDI soundfont installed";
     char pattern[] = "/tmp/talvek-midi-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     WriteFile(folder + "/tune.mid", TinyMidi());
     WriteFile(folder + "/broken.mid", "MThd but nothing else");
+    // A RIFF RMID file holds the MIDI file in its data chunk; one whose data
+    // is another RMID file (and so on, 20 bytes a level) is no MIDI file.
+    auto le32 = [](size_t n) { return std::string{char(n), char(n >> 8), char(n >> 16), char(n >> 24)}; };
+    auto rmid_head = [&](size_t data) { return "RIFF" + le32(12 + data) + "RMIDdata" + le32(data); };
+    WriteFile(folder + "/tune.rmi", rmid_head(TinyMidi().size()) + TinyMidi());
+    constexpr size_t kLevels = 2000;
+    std::string nested;
+    for (size_t level = 0; level < kLevels; ++level) nested += rmid_head(TinyMidi().size() + 20 * (kLevels - 1 - level));
+    WriteFile(folder + "/nested.rmi", nested + TinyMidi());
+    EXPECT_TRUE(AudioRef<CMidiStream>(OpenMidi(folder + "/tune.rmi")));
+    EXPECT_EQ(OpenMidi(folder + "/nested.rmi"), nullptr);
 
     AudioRef<CMidiStream> midi(OpenMidi(folder + "/tune.mid"));
     ASSERT_TRUE(midi);

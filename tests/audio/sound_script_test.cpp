@@ -124,9 +124,13 @@ TEST_F(SoundScriptTest, SoundsReportTheirSettingsWithinTheirRanges) {
                   "var e = LoadSoundEffect('tone.wav');"
                   "Report(e.getVolume() + ' ' + e.getPan() + ' ' + e.getPitch());"
                   "e.setVolume(999); e.setPan(255); e.setPitch(0.5);"
-                  "Report(e.getVolume() + ' ' + e.getPan() + ' ' + e.getPitch());"),
+                  "Report(e.getVolume() + ' ' + e.getPan() + ' ' + e.getPitch());"
+                  // Pans at the ends of the integer range come back at those ends.
+                  "s.setPan(2147483647); e.setPan(-2147483648);"
+                  "Report((s.getPan() > 2147483000) + ' ' + (e.getPan() < -2147483000));"),
               "");
-    EXPECT_EQ(Reported(), "255 0 1 false false true 4410 0\n255 0 128\n-255 100\n1.5 true\n255 0 1\n255 255 0.5\n");
+    EXPECT_EQ(Reported(),
+              "255 0 1 false false true 4410 0\n255 0 128\n-255 100\n1.5 true\n255 0 1\n255 255 0.5\ntrue true\n");
 }
 
 TEST_F(SoundScriptTest, SoundsPlayPauseAndStop) {
@@ -205,5 +209,24 @@ TEST_F(SoundScriptTest, SynthesizerObjects) {
     EXPECT_EQ(wav.size(), 44u + 12501u);
 }
 
+// saveWav writes only inside the game: through a link that leads out of
+// the sounds folder nothing is written, and a backslash separates folders as
+// it does for every other name a script gives.
+TEST_F(SoundScriptTest, SavedWavesStayInsideTheGame) {
+    const std::string outside = folder_.path() + "-outside";
+    std::filesystem::create_directories(outside);
+    folder_.Write("sounds/deep/.keep", "");
+    std::filesystem::create_symlink(outside, folder_.path() + "/sounds/out");
+    EXPECT_EQ(Run("var s = CreateSfxr();"
+                  "Report(s.saveWav('out/escape.wav') + ' ' + s.saveWav('deep\\\\a.wav') + ' ' + s.saveWav('DEEP/b.wav'));"),
+              "");
+    EXPECT_EQ(Reported(), "false true true\n");
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    EXPECT_EQ(folder_.Read("sounds/deep/a.wav").substr(0, 4), "RIFF");
+    EXPECT_EQ(folder_.Read("sounds/deep/b.wav").substr(0, 4), "RIFF");
+    std::filesystem::remove_all(outside);
+}
+
 }  // namespace
 }  // namespace audio_test
+

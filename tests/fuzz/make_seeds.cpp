@@ -1,14 +1,20 @@
 // Writes the seed corpus of the fuzz targets: small well-formed files that
-// reach each branch of the loaders and readers. Run by hand when a format
-// changes:
+// reach each branch of the loaders and readers, the Tiled importer, the
+// package extractor and the sound decoders. Run by hand when a format changes:
 //   make_fuzz_seeds tests/fuzz/corpus
+#include <sndfile.h>
+#include <zlib.h>
+
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/animation/flic_builder.h"
 #include "tests/animation/mng_builder.h"
 #include "tests/map/fixture_builder.h"
+#include "tools/package/package_writer.h"
 
 namespace {
 bool WriteSeed(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -16,6 +22,173 @@ bool WriteSeed(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (file == nullptr) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
+}
+
+bool WriteSeed(const std::string& path, const std::string& text) {
+    return WriteSeed(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::string Base64(const std::string& bytes) {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t left = bytes.size() - i;
+        uint32_t n = static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << 16;
+        if (left > 1) n |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 1])) << 8;
+        if (left > 2) n |= static_cast<uint8_t>(bytes[i + 2]);
+        out += digits[(n >> 18) & 63];
+        out += digits[(n >> 12) & 63];
+        out += left > 1 ? digits[(n >> 6) & 63] : '=';
+        out += left > 2 ? digits[n & 63] : '=';
+    }
+    return out;
+}
+
+// Tile ids as Tiled's base64 layer data: plain, zlib (15) or gzip (31).
+std::string LayerData(const std::vector<uint32_t>& ids, int window_bits) {
+    std::string raw;
+    for (uint32_t id : ids)
+        for (int shift = 0; shift < 32; shift += 8) raw.push_back(static_cast<char>((id >> shift) & 0xff));
+    if (window_bits == 0) return Base64(raw);
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
+    std::string packed(deflateBound(&stream, raw.size()) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(&raw[0]);
+    stream.avail_in = static_cast<uInt>(raw.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return Base64(packed);
+}
+
+// Maps in Tiled's JSON form, over the fuzz folder's sheet.png and village.tsj.
+void TiledJsonSeeds(const std::string& folder, bool* ok) {
+    *ok &= WriteSeed(folder + "/external.tmj", R"({"type": "map", "orientation": "orthogonal", "infinite": false,
+ "width": 3, "height": 2, "tilewidth": 8, "tileheight": 8, "tilesets": [{"firstgid": 1, "source": "village.tsj"}],
+ "properties": [{"name": "music", "type": "string", "value": "town.ogg"}, {"name": "start_x", "type": "int", "value": 12},
+  {"name": "start_layer", "type": "int", "value": 1}, {"name": "repeat", "type": "bool", "value": true},
+  {"name": "on_leave_east", "type": "string", "value": "East();"}],
+ "layers": [
+  {"type": "tilelayer", "name": "ground", "width": 3, "height": 2, "opacity": 1, "visible": true, "data": [1, 2, 3, 4, 1, 0]},
+  {"type": "objectgroup", "name": "things", "objects": [
+   {"id": 7, "type": "zone", "x": 8, "y": 0, "width": 8, "height": 16,
+    "properties": [{"name": "script", "type": "string", "value": "Zone();"}, {"name": "reactivation_steps", "type": "int", "value": 4}]},
+   {"id": 5, "name": "Guard", "type": "person", "x": 4, "y": 6,
+    "properties": [{"name": "spriteset", "type": "string", "value": "guard.rss"}, {"name": "on_create", "type": "string", "value": "A();"}]},
+   {"id": 6, "type": "trigger", "x": 20, "y": 4, "properties": [{"name": "script", "type": "string", "value": "Door();"}]},
+   {"id": 8, "type": "obstruction", "x": 0, "y": 0, "polygon": [{"x": 0, "y": 0}, {"x": 24, "y": 0}, {"x": 3, "y": 9}]}]},
+  {"type": "tilelayer", "name": "sky", "width": 3, "height": 2, "visible": false, "parallaxx": 0.5, "data": [0, 0, 4, 0, 3, 0],
+   "properties": [{"name": "scroll_x", "type": "float", "value": 1.5}, {"name": "reflective", "type": "bool", "value": true}]}
+ ]})");
+    *ok &= WriteSeed(folder + "/embedded.tmj", R"({"type": "map", "width": 2, "height": 2, "tilewidth": 8, "tileheight": 8,
+ "properties": [{"name": "tileset", "type": "string", "value": ""}],
+ "tilesets": [{"firstgid": 1, "name": "inner", "tilewidth": 8, "tileheight": 8, "tilecount": 4, "columns": 2, "margin": 1,
+   "spacing": 1, "image": "sheet.png", "tiles": [
+    {"id": 0, "properties": [{"name": "name", "type": "string", "value": "grass"}, {"name": "tile_flag", "type": "bool", "value": true}]},
+    {"id": 2, "properties": [{"name": "animated", "type": "bool", "value": true}, {"name": "next_tile", "type": "int", "value": 3},
+     {"name": "delay", "type": "int", "value": 8}]},
+    {"id": 3, "objectgroup": {"objects": [{"id": 1, "x": 1, "y": 1, "polyline": [{"x": 0, "y": 0}, {"x": 6, "y": 5}]}]}}]},
+  {"firstgid": 10, "source": "village.tsj"}],
+ "layers": [{"type": "tilelayer", "name": "a", "width": 2, "height": 2, "encoding": "base64", "compression": "zlib",
+   "data": ")" + LayerData({1, 2, 10, 13}, 15) + R"("},
+  {"type": "tilelayer", "name": "b", "width": 2, "height": 2, "encoding": "base64", "compression": "gzip",
+   "data": ")" + LayerData({0, 4, 11, 12}, 31) + R"("},
+  {"type": "tilelayer", "name": "c", "width": 2, "height": 2, "encoding": "base64", "data": ")" + LayerData({3, 0, 0, 12}, 0) + R"("}]})");
+}
+
+// Maps in Tiled's XML form, over sheet.png and village.tsx.
+void TiledXmlSeeds(const std::string& folder, bool* ok) {
+    *ok &= WriteSeed(folder + "/external.tmx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" width="3" height="2" tilewidth="8" tileheight="8" infinite="0">
+ <properties><property name="music" value="town.ogg"/><property name="start_x" type="int" value="12"/>
+  <property name="on_enter">Enter();</property></properties>
+ <tileset firstgid="1" source="village.tsx"/>
+ <layer id="1" name="ground" width="3" height="2"><data encoding="csv">1,2,3,
+4,1,2</data></layer>
+ <objectgroup id="2" name="things">
+  <object id="7" type="zone" x="8" y="0" width="8" height="16"><properties><property name="script" value="Zone();"/></properties></object>
+  <object id="5" name="Guard" class="person" x="4" y="6"><properties><property name="spriteset" value="guard.rss"/></properties></object>
+  <object id="6" type="trigger" x="20" y="4"><properties><property name="script" value="Door();"/></properties></object>
+  <object id="8" type="obstruction" x="0" y="0"><polyline points="0,0 24,0 3,9"/></object>
+ </objectgroup>
+ <layer id="3" name="sky" width="3" height="2" parallaxx="0.5" visible="0">
+  <properties><property name="scroll_y" type="float" value="1.5"/><property name="hidden" type="bool" value="true"/></properties>
+  <data encoding="base64" compression="zlib">)" + LayerData({0, 0, 4, 0, 3, 0}, 15) + R"(</data>
+ </layer>
+</map>
+)");
+    *ok &= WriteSeed(folder + "/embedded.tmx", R"(<map width="2" height="2" tilewidth="8" tileheight="8">
+ <properties><property name="tileset" value=""/></properties>
+ <tileset firstgid="1" name="inner" tilewidth="8" tileheight="8" tilecount="4" columns="2" margin="1" spacing="1">
+  <image source="sheet.png" width="19" height="19"/>
+  <tile id="1"><properties><property name="name" value="water"/></properties>
+   <animation><frame tileid="1" duration="100"/><frame tileid="2" duration="50"/></animation></tile>
+  <tile id="3"><objectgroup><object id="1" x="0" y="4" width="8" height="4"/><object id="2" x="1" y="1"><polygon points="0,0 6,0 6,6"/></object></objectgroup></tile>
+ </tileset>
+ <layer name="a" width="2" height="2"><data><tile gid="1"/><tile gid="2"/><tile/><tile gid="4"/></data></layer>
+ <layer name="b" width="2" height="2"><data encoding="base64" compression="gzip">)" + LayerData({0, 4, 3, 2}, 31) + R"(</data></layer>
+ <layer name="c" width="2" height="2"><data encoding="base64">)" + LayerData({1, 1, 0, 0}, 0) + R"(</data></layer>
+</map>
+)");
+}
+
+void PackageSeeds(const std::string& folder, bool* ok) {
+    std::string archive, error;
+    std::string data(3000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 % 251);
+    *ok &= BuildPackage({{"game.gdf", "name=x\nscript=main.js\n"}, {"scripts/main.js", "function game() {}"},
+                         {"other\\data.bin", data}, {"./maps/../maps/a.rmp", ""}},
+                        &archive, &error);
+    *ok &= WriteSeed(folder + "/game.gpk", archive);
+}
+
+// A short tone in a format libsndfile writes; nothing when it cannot.
+void SoundSeed(const std::string& path, int format, int channels, int rate, bool* ok) {
+    std::vector<short> samples(static_cast<size_t>(400) * channels);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<short>(9000 * std::sin(i * 0.07));
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    if (!sf_format_check(&info)) return;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) return;
+    *ok &= sf_writef_short(file, samples.data(), 400) == 400;
+    sf_close(file);
+}
+
+void AudioSeeds(const std::string& folder, bool* ok) {
+    SoundSeed(folder + "/pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, ok);
+    SoundSeed(folder + "/float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, ok);
+    SoundSeed(folder + "/adpcm.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 8000, ok);
+    SoundSeed(folder + "/six.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 6, 11025, ok);
+    SoundSeed(folder + "/tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, ok);
+    SoundSeed(folder + "/tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 44100, ok);
+    SoundSeed(folder + "/tone.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1, 48000, ok);
+    // A ProTracker module: one sample, one pattern playing it once.
+    std::string mod = "talvek seed";
+    mod.resize(20, '\0');
+    for (int sample = 0; sample < 31; ++sample) {
+        std::string head(30, '\0');
+        if (sample == 0) {
+            head[22] = 0;
+            head[23] = 100;  // 100 words
+            head[25] = 64;   // volume
+        }
+        head[29] = 1;  // repeat length: none
+        mod += head;
+    }
+    mod += std::string(1, 1) + std::string(1, 127) + std::string(128, '\0') + "M.K.";
+    std::string pattern(64 * 16, '\0');
+    pattern[0] = 0x01;
+    pattern[1] = static_cast<char>(0xac);  // period 428
+    pattern[2] = 0x10;                     // sample 1
+    pattern[16 + 2] = 0x0d;                // pattern break on row 1
+    mod += pattern;
+    for (int i = 0; i < 200; ++i) mod.push_back(static_cast<char>((i / 8) % 2 ? 90 : -90));
+    *ok &= WriteSeed(folder + "/tiny.mod", mod);
 }
 
 void V2Direction(FileBuilder& f, const std::vector<int>& seeds) {
@@ -108,6 +281,12 @@ int main(int argc, char** argv) {
 
     ok &= WriteFlicSeeds(root + "/flic");
     ok &= WriteMngSeeds(root + "/mng");
+    for (const char* target : {"tiled_json", "tiled_xml", "package", "audio_decoder"})
+        std::filesystem::create_directories(root + "/" + target);
+    TiledJsonSeeds(root + "/tiled_json", &ok);
+    TiledXmlSeeds(root + "/tiled_xml", &ok);
+    PackageSeeds(root + "/package", &ok);
+    AudioSeeds(root + "/audio_decoder", &ok);
 
     if (!ok) std::fprintf(stderr, "could not write the seeds under %s\n", root.c_str());
     return ok ? 0 : 1;

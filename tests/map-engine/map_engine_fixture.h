@@ -108,6 +108,8 @@ protected:
         hooks.release_sound = [](CSound* s) { Release(s); };
         hooks.release_midi = [](CMidiStream* s) { Release(s); };
         hooks.read_playlist = ReadPlaylist;
+        // The stand-in sounds are no real sounds: no script object may wrap them.
+        hooks.new_sound_object = nullptr;
         MusicEvents().clear();
 
         engine_ = std::make_unique<TestEngine>(games_);

@@ -3,6 +3,7 @@
 // every file whole, and the temporary files of writers are never listed and
 // go with the next write into their folder.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +80,29 @@ TEST(SavingGameTest, EndOfARunCommitsARawFileStillOpen) {
     EXPECT_EQ(engine.LogEntries("saving", "result.log"),
               (std::vector<std::string>{"first pass", "second pass reads: [written by the first pass]"}))
         << result.out;
+}
+
+// The engine run with a file size limit (ulimit -f) below what a game writes:
+// the write fails as on a full disk and the script stops with its message,
+// the old file stays, instead of SIGXFSZ ending the program on the spot.
+TEST(SavingGameTest, AWritePastTheFileSizeLimitFailsWithoutEndingTheEngine) {
+    EngineRun engine({"saving"});
+    const std::string other = engine.path() + "/games/saving/other";
+    fs::create_directories(other);
+    Put(other + "/big.bin", "old");
+    struct rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    // The engine inherits the limit; this process writes only small files meanwhile.
+    struct rlimit limit = {1 << 20, previous.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EngineRunResult result =
+        engine.Run({"-game", "saving", "-parameters", "past_size_limit"}, "500 press KEY_ENTER\n2000 close\n");
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("rawfile.write() failed miserably!"), std::string::npos) << result.out;
+    EXPECT_EQ(engine.LogEntries("saving", "result.log"), std::vector<std::string>{"writing"}) << result.out;
+    EXPECT_EQ(Get(other + "/big.bin"), "old");
+    EXPECT_EQ(Names(other), std::vector<std::string>{"big.bin"});
 }
 
 TEST(SavingGameTest, EngineKilledWhileSavingLeavesWholeFiles) {

@@ -77,6 +77,17 @@ TEST_F(DefaultFileSystemTest, ModesAndFolders) {
     EXPECT_EQ(ReadFile("data.bin"), "");
 }
 
+// A pipe nobody writes would block the open for ever, and a link to a
+// device that never ends would be read without end: neither is read.
+TEST_F(DefaultFileSystemTest, PipesAndDevicesAreNotRead) {
+    ASSERT_EQ(mkfifo(PathOf("pipe.wav").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root_ / "zero.wav");
+    for (const char* name : {"pipe.wav", "zero.wav"}) {
+        std::unique_ptr<IFile> file(Open(name, FILE_READ));
+        EXPECT_EQ(file, nullptr) << name;
+    }
+}
+
 TEST_F(DefaultFileSystemTest, SizeKeepsThePositionAndReadsStopAtTheEnd) {
     WriteFile("data.bin", "0123456789");
     std::unique_ptr<IFile> file(Open("data.bin", FILE_READ));

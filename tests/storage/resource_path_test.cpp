@@ -13,12 +13,15 @@ namespace {
 
 TEST(IsValidPathTest, StrictAndLenientForms) {
     struct Case {
-        const char* text;
+        std::string text;
         bool lenient;
         bool strict;
     };
     const Case cases[] = {
         {"", false, false},
+        {std::string("save.dat\0.png", 13), false, false},
+        {std::string("\0", 1), false, false},
+        {"....//x", false, false},
         {"a/b.png", true, true},
         {"../a", true, false},
         {"../../a", false, false},
@@ -34,7 +37,7 @@ TEST(IsValidPathTest, StrictAndLenientForms) {
         {"x\\y.png", true, true},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.text);
+        SCOPED_TRACE(test.text.c_str());
         EXPECT_EQ(IsValidPath(test.text, false), test.lenient);
         EXPECT_EQ(IsValidPath(test.text, true), test.strict);
     }

@@ -1,6 +1,7 @@
 // talvek-package: a game folder packed, run by the engine from the package,
 // listed and unpacked again; hostile archives are refused when unpacked.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,26 @@ void Write(const fs::path& path, const std::string& text) {
 std::string Read(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+uint32_t GetU32(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+// Points the data offset of every entry at the first entry's data: each
+// entry then inflates the same bytes again.
+std::string WithSharedData(std::string archive) {
+    const size_t directory = GetU32(archive, 10);
+    const uint32_t count = GetU32(archive, 6);
+    const std::string first = archive.substr(directory + 4, 4);
+    size_t at = directory;
+    for (uint32_t i = 0; i < count; ++i) {
+        archive.replace(at + 4, 4, first);
+        at += 16 + (static_cast<uint8_t>(archive[at + 2]) | static_cast<uint8_t>(archive[at + 3]) << 8);
+    }
+    return archive;
 }
 
 ProcessResult RunTool(const std::vector<std::string>& args) {
@@ -84,8 +105,21 @@ TEST(PackageToolTest, RefusesWhatItCannotDoWithAMessage) {
     Write(root / "nogdf/scripts/main.js", "");
     std::string archive;
     std::string error;
-    ASSERT_TRUE(BuildPackage({{"../escaped.txt", "x"}, {"game.gdf", "name=x\n"}}, &archive, &error));
+    // The good entry comes first: nothing is written before every name is checked.
+    ASSERT_TRUE(BuildPackage({{"game.gdf", "name=x\n"}, {"sub\\..\\..\\escaped.txt", "x"}}, &archive, &error));
     Write(root / "climbs.gpk", archive);
+    ASSERT_TRUE(BuildPackage({{"a.txt", std::string(5000, 'a')}, {"b.txt", std::string(5000, 'a')}}, &archive, &error));
+    Write(root / "shared.gpk", WithSharedData(archive));
+    ASSERT_TRUE(BuildPackage({{"a.txt", "old"}}, &archive, &error));
+    Write(root / "old.gpk", archive);
+    ASSERT_TRUE(BuildPackage({{"a.txt", std::string(100000, 'z')}}, &archive, &error));
+    {
+        // The entry's compressed data ends 20 bytes early.
+        const size_t field = GetU32(archive, 10) + 12;
+        const uint32_t cut = GetU32(archive, field) - 20;
+        for (int i = 0; i < 4; ++i) archive[field + static_cast<size_t>(i)] = static_cast<char>(cut >> (8 * i));
+    }
+    Write(root / "damaged.gpk", archive);
     ASSERT_TRUE(BuildPackage({{"/etc/absolute.txt", "x"}}, &archive, &error));
     Write(root / "absolute.gpk", archive);
     Write(root / "notapackage.gpk", "hello");
@@ -93,9 +127,12 @@ TEST(PackageToolTest, RefusesWhatItCannotDoWithAMessage) {
         {"missing folder", {"@/none", "@/out.gpk"}, "is not a folder"},
         {"no manifest", {"@/nogdf", "@/out.gpk"}, "has no game.gdf"},
         {"not a package", {"--list", "@/notapackage.gpk"}, "notapackage.gpk"},
-        {"climbing entry", {"--extract", "@/climbs.gpk", "@/x"}, "entry name '../escaped.txt' leaves the folder"},
+        {"climbing entry", {"--extract", "@/climbs.gpk", "@/x"}, "entry name 'sub\\..\\..\\escaped.txt' leaves the folder"},
+        {"shared data", {"--extract", "@/shared.gpk", "@/x"}, "entry 'b.txt' shares its data with another entry"},
+        {"damaged entry", {"--extract", "@/damaged.gpk", "@/old"}, "entry 'a.txt' is damaged"},
         {"absolute entry", {"--extract", "@/absolute.gpk", "@/x"}, "entry name '/etc/absolute.txt' leaves the folder"},
     };
+    ASSERT_EQ(RunTool({"--extract", (root / "old.gpk").string(), (root / "old").string()}).exit_code, 0);
     for (const RefusedCase& test : cases) {
         std::vector<std::string> args;
         for (std::string arg : test.args) args.push_back(arg[0] == '@' ? root.string() + arg.substr(1) : arg);
@@ -104,9 +141,32 @@ TEST(PackageToolTest, RefusesWhatItCannotDoWithAMessage) {
         EXPECT_NE(result.err.find(test.message), std::string::npos) << test.name << ": " << result.err;
     }
     EXPECT_FALSE(fs::exists(root / "escaped.txt"));
+    EXPECT_FALSE(fs::exists(root / "x"));
+    EXPECT_EQ(Read(root / "old/a.txt"), "old");  // the damaged entry's file keeps its old content
     EXPECT_FALSE(fs::exists(root / "out.gpk"));
     EXPECT_EQ(RunTool({"--help"}).exit_code, 0);
     EXPECT_EQ(RunTool({}).exit_code, 2);
+}
+
+// Under a file size limit (ulimit -f) smaller than the archive the tool
+// says it cannot write it, instead of being ended by SIGXFSZ.
+TEST(PackageToolTest, AnArchivePastTheFileSizeLimitIsReportedNotFatal) {
+    EngineDirectory scratch;
+    fs::path game = fs::path(scratch.path()) / "game";
+    std::string noise(3 << 20, '\0');
+    uint32_t seed = 1;
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 24);
+    Write(game / "game.gdf", "name=x\n");
+    Write(game / "other/noise.bin", noise);
+    struct rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct rlimit limit = {1 << 20, previous.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    ProcessResult result = RunTool({game.string(), scratch.PathOf("game.gpk")});
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("cannot write '" + scratch.PathOf("game.gpk") + "'"), std::string::npos) << result.err;
+    EXPECT_FALSE(scratch.Exists("game.gpk"));
 }
 
 }  // namespace

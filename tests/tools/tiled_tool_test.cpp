@@ -2,8 +2,10 @@
 // imported and loaded by the engine's map reader; exported and imported again
 // it gives the same bytes; features a map cannot hold are refused by name.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -274,6 +276,107 @@ TEST_F(TiledToolTest, RefusesWhatAMapCannotHoldByName) {
         EXPECT_EQ(result.exit_code, 1) << test.name;
         EXPECT_NE(result.err.find(test.message), std::string::npos) << test.name << ": " << result.err;
         EXPECT_FALSE(fs::exists(folder / "bad.rmp")) << test.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Tiled's files hold UTF-8 text; maps of ours hold 8-bit text. A map with a
+// Latin-1 script is refused by name on export, leaving no file behind, and
+// an XML map that is not UTF-8 is refused on import as the JSON reader does.
+TEST_F(TiledToolTest, TextThatIsNotUtf8IsRefusedWithoutWritingFiles) {
+    ASSERT_EQ(RunTool({"import", (folder / "town.tmj").string()}).exit_code, 0);
+    CMap map;
+    ASSERT_TRUE(map.Load(GetHostFileSystem(), (folder / "town.rmp").c_str()));
+    map.entry_script = "Say(\"Gr\xfc\xdf Gott\");";
+    ASSERT_TRUE(map.Save(GetHostFileSystem(), (folder / "latin.rmp").c_str()));
+    ProcessResult exported = RunTool({"export", (folder / "latin.rmp").string()});
+    EXPECT_EQ(exported.exit_code, 1);
+    EXPECT_NE(exported.err.find("text that is not UTF-8, which Tiled cannot read: 'Say(\"Gr?? Gott\");'"), std::string::npos)
+        << exported.err;
+    for (const char* name : {"latin.tmj", "latin.tsj", "latin.png"}) EXPECT_FALSE(fs::exists(folder / name)) << name;
+
+    std::string xml = XmlMap();
+    xml.replace(xml.find("Enter();"), 8, "Gr\xfc\xdf();");
+    Write(folder / "latin_xml.tmx", xml);
+    ProcessResult imported = RunTool({"import", (folder / "latin_xml.tmx").string()});
+    EXPECT_EQ(imported.exit_code, 1);
+    EXPECT_NE(imported.err.find("latin_xml.tmx' is not UTF-8 text"), std::string::npos) << imported.err;
+    EXPECT_FALSE(fs::exists(folder / "latin_xml.rmp"));
+}
+
+}  // namespace
+
+namespace {
+
+// A tileset's margin, spacing, columns and tile count must describe tiles
+// that lie inside its image; anything else is refused before a pixel is
+// read (a negative spacing of the tile width divided by zero, a negative
+// margin or too many columns read outside the image).
+TEST_F(TiledToolTest, TilesetsThatReachOutsideTheirImageAreRefused) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"\"spacing\": 1", "\"spacing\": -8", "has a negative margin or spacing"},
+        {"\"margin\": 1", "\"margin\": -100", "has a negative margin or spacing"},
+        {"\"columns\": 2", "\"columns\": 3", "claims more tiles than its image holds"},
+        {"\"columns\": 2", "\"columns\": 999999999", "claims more tiles than its image holds"},
+        {"\"tilecount\": 4", "\"tilecount\": 5", "claims more tiles than its image holds"},
+        {"\"margin\": 1", "\"margin\": 999999999", "claims more tiles than its image holds"},
+    };
+    std::string map = kMap;
+    map.replace(map.find("village.tsj"), 11, "bad.tsj");
+    Write(folder / "bad.tmj", map);
+    for (const Case& test : cases) {
+        std::string tileset = kTileset;
+        tileset.replace(tileset.find(test.from), std::strlen(test.from), test.to);
+        Write(folder / "bad.tsj", tileset);
+        ProcessResult result = RunTool({"import", (folder / "bad.tmj").string()});
+        EXPECT_EQ(result.exit_code, 1) << test.to;
+        EXPECT_NE(result.err.find(std::string("bad.tsj' 'village' ") + test.message), std::string::npos)
+            << test.to << ": " << result.err;
+    }
+    // Without columns and tile count they follow from the image.
+    std::string plain = kTileset;
+    const std::string counts = "\"tilecount\": 4, \"columns\": 2, ";
+    plain.erase(plain.find(counts), counts.size());
+    Write(folder / "bad.tsj", plain);
+    ProcessResult plain_result = RunTool({"import", (folder / "bad.tmj").string()});
+    EXPECT_EQ(plain_result.exit_code, 0) << plain_result.err;
+}
+
+}  // namespace
+
+namespace {
+
+// Files a map names may be anything: a pipe that nobody writes or a device
+// that never ends is refused, not waited on or read without end, and brackets
+// nested a hundred thousand deep are refused rather than overflowing the stack.
+TEST_F(TiledToolTest, TilesetFilesThatCouldNeverBeReadWholeAreRefused) {
+    ASSERT_EQ(mkfifo((folder / "pipe.tsj").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "zero.tsj");
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    Write(folder / "deep.tsj", std::string(kTileset).insert(1, "\"deep\": " + deep + ", "));
+    struct Case {
+        const char* source;
+        const char* message;
+    } cases[] = {
+        {"pipe.tsj", "pipe.tsj': not a plain file"},
+        {"zero.tsj", "zero.tsj': not a plain file"},
+        {"/dev/zero", "'/dev/zero': expected a Tiled file"},
+        {"deep.tsj", "deep.tsj' nests arrays and objects more than 64 deep"},
+    };
+    for (const Case& test : cases) {
+        std::string map = kMap;
+        map.replace(map.find("village.tsj"), 11, test.source);
+        Write(folder / "odd.tmj", map);
+        ProcessResult result = RunTool({"import", (folder / "odd.tmj").string()});
+        EXPECT_EQ(result.exit_code, 1) << test.source;
+        EXPECT_NE(result.err.find(test.message), std::string::npos) << test.source << ": " << result.err;
     }
 }
 

@@ -2,16 +2,14 @@
 // with -package, lists an archive and unpacks one again.
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/storage/file_system.h"
 #include "engine/storage/package_archive.h"
-#include "engine/storage/package_file.h"
 #include "tools/common/tool_files.h"
+#include "tools/package/package_extract.h"
 #include "tools/package/package_writer.h"
 
 namespace {
@@ -62,58 +60,18 @@ int List(const std::string& path) {
     return 0;
 }
 
-// An entry name as a path below the target folder: "\" separates folders
-// too; absolute names and ".." steps are refused, since an archive from
-// elsewhere must not write outside the folder it is unpacked into.
-bool SafeRelativePath(const std::string& name, std::filesystem::path* out) {
-    std::string text = name;
-    for (char& c : text)
-        if (c == '\\') c = '/';
-    if (text.empty() || text[0] == '/') return false;
-    std::filesystem::path path;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('/', start);
-        if (end == std::string::npos) end = text.size();
-        std::string step = text.substr(start, end - start);
-        if (step == "..") return false;
-        if (!step.empty() && step != ".") path /= step;
-        start = end + 1;
-    }
-    if (path.empty()) return false;
-    *out = path;
-    return true;
-}
-
 int Extract(const std::string& path, const std::string& folder) {
-    PackageArchive archive(path);
-    std::vector<PackageEntry> entries;
+    size_t count = 0;
     std::string error;
-    if (!OpenDirectory(archive, path, &entries, &error)) return ToolFailure(kTool, error);
-    for (const PackageEntry& entry : entries) {
-        std::filesystem::path relative;
-        if (!SafeRelativePath(entry.name, &relative))
-            return ToolFailure(kTool, "'" + path + "': entry name '" + entry.name + "' leaves the folder");
-        // Entries are read from the archive itself, never from plain files
-        // of the same name in the working folder.
-        std::unique_ptr<IFile> file(new CPackageFile(archive, entry));
-        std::string bytes(entry.uncompressed_size, '\0');
-        if (file == nullptr || (entry.uncompressed_size > 0 &&
-                                file->Read(&bytes[0], static_cast<int>(bytes.size())) != static_cast<int>(bytes.size())))
-            return ToolFailure(kTool, "'" + path + "': entry '" + entry.name + "' is damaged");
-        std::filesystem::path target = std::filesystem::path(folder) / relative;
-        std::error_code failure;
-        std::filesystem::create_directories(target.parent_path(), failure);
-        if (failure) return ToolFailure(kTool, "cannot make '" + target.parent_path().string() + "': " + failure.message());
-        if (!WriteWholeFile(target.string(), bytes, &error)) return ToolFailure(kTool, error);
-    }
-    std::printf("%s: %zu entries\n", folder.c_str(), entries.size());
+    if (!ExtractPackage(path, folder, &count, &error)) return ToolFailure(kTool, error);
+    std::printf("%s: %zu entries\n", folder.c_str(), count);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kHelp, stdout);

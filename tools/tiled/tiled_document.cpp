@@ -13,6 +13,8 @@ using nlohmann::json;
 
 namespace {
 
+constexpr int kMaxJsonDepth = 64;
+
 bool EndsWith(const std::string& text, const char* suffix) {
     size_t length = std::strlen(suffix);
     return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
@@ -168,6 +170,12 @@ json Layers(const tinyxml2::XMLElement& parent) {
 }
 
 bool LoadXml(const std::string& path, const std::string& bytes, json* document, std::string* error) {
+    // The JSON reader refuses what is not UTF-8; so does this one, so that
+    // both forms give maps whose text can be exported again.
+    if (!IsUtf8(bytes)) {
+        *error = "'" + path + "' is not UTF-8 text";
+        return false;
+    }
     tinyxml2::XMLDocument xml;
     if (xml.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) {
         *error = "'" + path + "' is not valid XML: " + (xml.ErrorStr() ? xml.ErrorStr() : "");
@@ -197,13 +205,29 @@ bool LoadXml(const std::string& path, const std::string& bytes, json* document, 
 // Parses Tiled JSON keeping the tile ids of each top-level layer as 4 bytes a
 // cell (a binary value in place of the array) instead of a JSON value each:
 // a four-layer 1024x1024 map then needs some 16 MB for its cells, not 64.
-json ParseCompactly(const std::string& bytes) {
+//
+// Arrays and objects deeper than kMaxJsonDepth are left out and *too_deep
+// set: the documents are copied and walked recursively later, and a file of
+// a few hundred kilobytes of brackets would overflow the stack. Tiled's own
+// files nest some ten levels.
+json ParseCompactly(const std::string& bytes, bool* too_deep) {
     std::vector<std::string> keys;
     bool in_cells = false;
     bool cells_whole = true;
     std::vector<uint8_t> cells;
     auto capture = [&](int depth, json::parse_event_t event, json& parsed) {
         const size_t at = static_cast<size_t>(depth);
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                if (depth >= kMaxJsonDepth) {
+                    *too_deep = true;
+                    return false;
+                }
+                break;
+            default:
+                break;
+        }
         switch (event) {
             case json::parse_event_t::key:
                 if (keys.size() <= at) keys.resize(at + 1);
@@ -275,15 +299,47 @@ bool Inflate(const std::string& packed, int window_bits, size_t size, std::strin
 
 }  // namespace
 
+bool IsUtf8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char lead = *p++;
+        if (lead < 0x80) continue;
+        int more;
+        uint32_t code;
+        if (lead >= 0xc2 && lead <= 0xdf) more = 1, code = lead & 0x1f;
+        else if (lead >= 0xe0 && lead <= 0xef) more = 2, code = lead & 0x0f;
+        else if (lead >= 0xf0 && lead <= 0xf4) more = 3, code = lead & 0x07;
+        else return false;
+        if (end - p < more) return false;
+        for (int i = 0; i < more; ++i) {
+            if ((p[i] & 0xc0) != 0x80) return false;
+            code = (code << 6) | (p[i] & 0x3f);
+        }
+        p += more;
+        // Overlong forms, surrogates and code points past U+10FFFF.
+        if ((more == 2 && code < 0x800) || (more == 3 && code < 0x10000) || (code >= 0xd800 && code <= 0xdfff) ||
+            code > 0x10ffff)
+            return false;
+    }
+    return true;
+}
+
 bool LoadTiledDocument(const std::string& path, json* document, std::string* error) {
-    std::string bytes;
-    if (!ReadWholeFile(path, &bytes, error)) return false;
-    if (EndsWith(path, ".tmx") || EndsWith(path, ".tsx")) return LoadXml(path, bytes, document, error);
-    if (!(EndsWith(path, ".tmj") || EndsWith(path, ".tsj") || EndsWith(path, ".json"))) {
+    const bool xml = EndsWith(path, ".tmx") || EndsWith(path, ".tsx");
+    if (!xml && !(EndsWith(path, ".tmj") || EndsWith(path, ".tsj") || EndsWith(path, ".json"))) {
         *error = "'" + path + "': expected a Tiled file (.tmj, .tsj, .json, .tmx or .tsx)";
         return false;
     }
-    *document = ParseCompactly(bytes);
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes, error)) return false;
+    if (xml) return LoadXml(path, bytes, document, error);
+    bool too_deep = false;
+    *document = ParseCompactly(bytes, &too_deep);
+    if (too_deep) {
+        *error = "'" + path + "' nests arrays and objects more than " + std::to_string(kMaxJsonDepth) + " deep";
+        return false;
+    }
     if (document->is_discarded() || !document->is_object()) {
         *error = "'" + path + "' is not valid JSON";
         return false;

@@ -5,10 +5,15 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 // Reads a Tiled map or tileset file by its extension. False with the reason
 // in *error (naming the file).
 bool LoadTiledDocument(const std::string& path, nlohmann::json* document, std::string* error);
+
+// Whether text is well-formed UTF-8, the only text Tiled's files hold (maps
+// of ours hold 8-bit text, which may be anything).
+bool IsUtf8(const std::string& text);
 
 // Layer data as Tiled stores it: a JSON array of global tile ids, CSV text, or
 // base64 text of little-endian 32-bit ids, plain or compressed with zlib or

@@ -7,6 +7,7 @@
 
 #include "engine/graphics/image_file.h"
 #include "tools/common/tool_files.h"
+#include "tools/tiled/tiled_document.h"
 #include "tools/tiled/tiled_import.h"
 
 using nlohmann::json;
@@ -19,6 +20,29 @@ constexpr int kSheetColumns = 16;
 json Property(const char* name, const json& value) {
     const char* type = value.is_boolean() ? "bool" : value.is_number_integer() ? "int" : value.is_number() ? "float" : "string";
     return {{"name", name}, {"type", type}, {"value", value}};
+}
+
+// The first text of a document that is not UTF-8 (a name, a script).
+const std::string* NonUtf8Text(const json& value) {
+    if (value.is_string()) return IsUtf8(value.get_ref<const std::string&>()) ? nullptr : &value.get_ref<const std::string&>();
+    if (value.is_structured())
+        for (const json& item : value)
+            if (const std::string* found = NonUtf8Text(item)) return found;
+    return nullptr;
+}
+
+// The document as Tiled JSON text. Tiled reads UTF-8 only: an 8-bit text of
+// the map that is not UTF-8 (say, Latin-1 from an old editor) is named and
+// refused, rather than written changed.
+bool DumpUtf8(const json& document, std::string* text, std::string* error) {
+    if (const std::string* bad = NonUtf8Text(document)) {
+        std::string shown;
+        for (unsigned char c : bad->substr(0, 60)) shown += c >= 0x20 && c < 0x7f ? std::string(1, static_cast<char>(c)) : "?";
+        *error = "the map holds text that is not UTF-8, which Tiled cannot read: '" + shown + "'";
+        return false;
+    }
+    *text = document.dump(1) + "\n";
+    return true;
 }
 
 json SegmentObject(int id, const Segment& s, const char* type) {
@@ -202,11 +226,16 @@ bool ExportTiledMap(const CMap& map, const std::string& tmj_path, std::string* e
                      {"tilesets", json::array({{{"firstgid", 1}, {"source", tsj}}})}, {"layers", layers},
                      {"properties", MapProperties(map)}};
 
+    // Both documents are made before any file is written, so a text Tiled
+    // cannot hold leaves no file behind.
+    std::string tileset_text, map_text;
+    if (!DumpUtf8(TilesetDocument(tileset, png, columns, rows), &tileset_text, error) ||
+        !DumpUtf8(document, &map_text, error))
+        return false;
     const fs::path folder = target.parent_path();
     if (!WriteImageFile(TilesetImage(tileset, columns, rows), (folder / png).string())) {
         *error = "cannot write '" + (folder / png).string() + "'";
         return false;
     }
-    return WriteWholeFile((folder / tsj).string(), TilesetDocument(tileset, png, columns, rows).dump(1) + "\n", error) &&
-           WriteWholeFile(tmj_path, document.dump(1) + "\n", error);
+    return WriteWholeFile((folder / tsj).string(), tileset_text, error) && WriteWholeFile(tmj_path, map_text, error);
 }

@@ -229,11 +229,14 @@ private:
         if (!fs::exists(image_path) || !ReadImageFile(GetHostFileSystem(), image_path, &image) || !image.IsValid())
             return FailAt(where, "has an image that cannot be read: '" + image_path + "'");
         const int margin = IntField(tileset, "margin"), spacing = IntField(tileset, "spacing");
-        const int columns = IntField(tileset, "columns", (image.GetWidth() - 2 * margin + spacing) / (tile_width_ + spacing));
-        const int rows = (image.GetHeight() - 2 * margin + spacing) / (tile_height_ + spacing);
-        part.count = IntField(tileset, "tilecount", columns * rows);
-        if (columns < 1 || part.count < 0 || part.count > columns * rows)
-            return FailAt(where, "claims more tiles than its image holds");
+        if (margin < 0 || spacing < 0) return FailAt(where, "has a negative margin or spacing");
+        // Tiles are cut from the image only where they lie wholly inside it.
+        const int64_t fit_columns = (int64_t{image.GetWidth()} - 2 * int64_t{margin} + spacing) / (tile_width_ + spacing);
+        const int64_t fit_rows = (int64_t{image.GetHeight()} - 2 * int64_t{margin} + spacing) / (tile_height_ + spacing);
+        const int columns = IntField(tileset, "columns", static_cast<int>(std::max<int64_t>(fit_columns, 0)));
+        if (columns < 1 || columns > fit_columns) return FailAt(where, "claims more tiles than its image holds");
+        part.count = IntField(tileset, "tilecount", static_cast<int>(columns * fit_rows));
+        if (part.count < 0 || part.count > columns * fit_rows) return FailAt(where, "claims more tiles than its image holds");
         if (part.base + part.count > kMaxTiles) return Fail("has more than 65535 tiles in all");
         if (!map_->tileset.AppendTiles(part.count)) return Fail("has more tiles than memory holds");
         for (int i = 0; i < part.count; ++i) {

@@ -63,6 +63,7 @@ int Run(const std::vector<std::string>& args);
 }  // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     // The JSON library reports a document it cannot take apart by throwing;
     // whatever slips past the checks ends as a message, never an abort.
     try {

@@ -90,6 +90,14 @@ var cases = {
         say("saving");
         for (var v = 1; ; v ^= 1) SaveAll(v, "loop");
     },
+    // Run under a file size limit of 1 MiB: the write fails as on a full
+    // disk, which stops the script with its message.
+    past_size_limit: function () {
+        var raw = OpenRawFile("big.bin", true);
+        say("writing");
+        raw.write(CreateByteArray(3000000));
+        say("written");
+    },
     save_once: function () {
         MakeVersions();
         SaveAll(1, "loop");
