@@ -65,11 +65,12 @@ bool Close(ScriptCall& call) {
 }
 
 const ScriptMethod kMethods[] = {
-    {"isConnected", "vqSocketIsConnected", 0, IsConnected},
-    {"getPendingReadSize", "vqSocketGetPendingReadSize", 0, GetPendingReadSize},
-    {"read", "vqSocketRead", 1, Read},
-    {"write", "vqSocketWrite", 1, Write},
-    {"close", "vqSocketClose", 0, Close},
+    {"isConnected", "vqSocketIsConnected", 0, IsConnected, "() Whether the connection stands."},
+    {"getPendingReadSize", "vqSocketGetPendingReadSize", 0, GetPendingReadSize,
+     "() How many received bytes wait to be read."},
+    {"read", "vqSocketRead", 1, Read, "(count) Received bytes, at most count, as a byte array."},
+    {"write", "vqSocketWrite", 1, Write, "(bytes) Sends a byte array."},
+    {"close", "vqSocketClose", 0, Close, "() Closes the connection."},
 };
 
 const ScriptClass kSocketClass("socket", kKindSocket, kMethods);
@@ -97,10 +98,10 @@ bool ListenOnPort(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"GetLocalName", 0, GetLocalNameScript},
-    {"GetLocalAddress", 0, GetLocalAddressScript},
-    {"OpenAddress", 2, OpenAddress},
-    {"ListenOnPort", 1, ListenOnPort},
+    {"GetLocalName", 0, GetLocalNameScript, kMinimumArity, "() The name of this computer."},
+    {"GetLocalAddress", 0, GetLocalAddressScript, kMinimumArity, "() This computer's network address."},
+    {"OpenAddress", 2, OpenAddress, kMinimumArity, "(address, port) A socket connecting to another computer."},
+    {"ListenOnPort", 1, ListenOnPort, kMinimumArity, "(port) A socket that waits for one connection on a port."},
 };
 
 const ScriptModule kNetworkModule(kFunctions);

@@ -149,25 +149,27 @@ bool ToJson(ScriptCall& call) {
     return call.ReturnString(text);
 }
 
-#define SFXR_FLOAT(Name, Param)                                       \
-    {"get" #Name, "vqSfxrGet" #Name, 0, GetFloat<Param>},             \
-    {"set" #Name, "vqSfxrSet" #Name, 1, SetFloat<Param>}
+#define SFXR_FLOAT(Name, Param)                                                                       \
+    {"get" #Name, "vqSfxrGet" #Name, 0, GetFloat<Param>, "() The synthesizer's " #Name " parameter."}, \
+    {"set" #Name, "vqSfxrSet" #Name, 1, SetFloat<Param>, "(value) Sets " #Name ", kept within its range."}
 
 const ScriptMethod kMethods[] = {
-    {"saveWav", "vqSfxrSaveWav", 1, SaveWav},
-    {"reset", "vqSfxrReset", 0, Reset},
-    {"getSoundEffect", "vqSfxrGetSoundEffect", 1, GetSoundEffect},
-    {"getSampleSize", "vqSfxrGetSampleSize", 0, GetSampleSize},
-    {"clone", "vqSfxrClone", 0, Clone},
-    {"toJSON", "vqSfxrToJSON", 0, ToJson},
-    {"getBitrate", "vqSfxrGetBitrate", 0, GetBitrate},
-    {"setBitrate", "vqSfxrSetBitrate", 1, SetBitrate},
-    {"getSampleRate", "vqSfxrGetSampleRate", 0, GetSampleRate},
-    {"setSampleRate", "vqSfxrSetSampleRate", 1, SetSampleRate},
-    {"getWaveType", "vqSfxrGetWaveType", 0, GetWaveType},
-    {"setWaveType", "vqSfxrSetWaveType", 1, SetWaveType},
-    {"getFilter", "vqSfxrGetFilter", 0, GetFilter},
-    {"setFilter", "vqSfxrSetFilter", 1, SetFilter},
+    {"saveWav", "vqSfxrSaveWav", 1, SaveWav, "(filename) Writes the sound as a WAV file into the sounds folder."},
+    {"reset", "vqSfxrReset", 0, Reset, "() Back to the default parameters (volume, bits and rate kept)."},
+    {"getSoundEffect", "vqSfxrGetSoundEffect", 1, GetSoundEffect,
+     "(type) The sound as a sound effect; SE_MULTIPLE lets it play over itself."},
+    {"getSampleSize", "vqSfxrGetSampleSize", 0, GetSampleSize, "() How many samples the sound lasts."},
+    {"clone", "vqSfxrClone", 0, Clone, "() A copy with the same parameters."},
+    {"toJSON", "vqSfxrToJSON", 0, ToJson, "() The CreateSfxr call that makes this sound."},
+    {"getBitrate", "vqSfxrGetBitrate", 0, GetBitrate, "() Bits per sample, 8 or 16."},
+    {"setBitrate", "vqSfxrSetBitrate", 1, SetBitrate, "(bits) Bits per sample, 8 or 16."},
+    {"getSampleRate", "vqSfxrGetSampleRate", 0, GetSampleRate, "() Samples a second."},
+    {"setSampleRate", "vqSfxrSetSampleRate", 1, SetSampleRate,
+     "(rate) Samples a second: 44100 keeps every sample, others half of them."},
+    {"getWaveType", "vqSfxrGetWaveType", 0, GetWaveType, "() SQUAREWAVE, SAWTOOTH, SINEWAVE or NOISE."},
+    {"setWaveType", "vqSfxrSetWaveType", 1, SetWaveType, "(wave) SQUAREWAVE, SAWTOOTH, SINEWAVE or NOISE."},
+    {"getFilter", "vqSfxrGetFilter", 0, GetFilter, "() The filter flag."},
+    {"setFilter", "vqSfxrSetFilter", 1, SetFilter, "(filter) The filter flag."},
     SFXR_FLOAT(MasterVolume, kSfxrMasterVolume),
     SFXR_FLOAT(SoundVolume, kSfxrSoundVolume),
     SFXR_FLOAT(BaseFrequency, kSfxrBaseFrequency),
@@ -197,10 +199,11 @@ const ScriptMethod kMethods[] = {
 
 #undef SFXR_FLOAT
 
-const ScriptClass& SfxrClass() {
-    static const ScriptClass cls("sfxr", kKindSfxr, kMethods);
-    return cls;
-}
+// A constant made before main, so that the script reference (which lists
+// the classes made so far) sees it.
+const ScriptClass kSfxrClass("sfxr", kKindSfxr, kMethods);
+
+const ScriptClass& SfxrClass() { return kSfxrClass; }
 
 // --- CreateSfxr --------------------------------------------------------------------------------
 
@@ -260,7 +263,8 @@ bool CreateSfxr(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"CreateSfxr", 0, CreateSfxr},
+    {"CreateSfxr", 0, CreateSfxr, kMinimumArity,
+     "([bits, rate, volume, wave, base frequency, ...]) A synthesizer of retro sound effects with up to 28 parameters."},
 };
 
 const ScriptModule kSfxrModule(kFunctions);

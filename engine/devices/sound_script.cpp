@@ -183,24 +183,24 @@ bool SoundClone(ScriptCall& call) {
 }
 
 const ScriptMethod kSoundMethods[] = {
-    {"play", "vqSoundPlay", 0, SoundPlay},
-    {"pause", "vqSoundPause", 0, SoundPause},
-    {"stop", "vqSoundStop", 0, SoundStop},
-    {"reset", "vqSoundReset", 0, SoundReset},
-    {"setRepeat", "vqSoundSetRepeat", 1, SoundSetRepeat},
-    {"getRepeat", "vqSoundGetRepeat", 0, SoundGetRepeat},
-    {"setVolume", "vqSoundSetVolume", 1, SoundSetVolume},
-    {"getVolume", "vqSoundGetVolume", 0, SoundGetVolume},
-    {"setPan", "vqSoundSetPan", 1, SoundSetPan},
-    {"getPan", "vqSoundGetPan", 0, SoundGetPan},
-    {"setPitch", "vqSoundSetPitch", 1, SoundSetPitch},
-    {"getPitch", "vqSoundGetPitch", 0, SoundGetPitch},
-    {"isPlaying", "vqSoundIsPlaying", 0, SoundIsPlaying},
-    {"isSeekable", "vqSoundIsSeekable", 0, SoundIsSeekable},
-    {"getPosition", "vqSoundGetPosition", 0, SoundGetPosition},
-    {"setPosition", "vqSoundSetPosition", 1, SoundSetPosition},
-    {"getLength", "vqSoundGetLength", 0, SoundGetLength},
-    {"clone", "vqSoundClone", 0, SoundClone},
+    {"play", "vqSoundPlay", 0, SoundPlay, "([repeat]) Plays the sound, repeating it when asked."},
+    {"pause", "vqSoundPause", 0, SoundPause, "() Stops the sound where it is."},
+    {"stop", "vqSoundStop", 0, SoundStop, "() Stops the sound and goes back to its start."},
+    {"reset", "vqSoundReset", 0, SoundReset, "() Goes back to the start."},
+    {"setRepeat", "vqSoundSetRepeat", 1, SoundSetRepeat, "(repeat) Whether the sound starts again when it ends."},
+    {"getRepeat", "vqSoundGetRepeat", 0, SoundGetRepeat, "() Whether the sound repeats."},
+    {"setVolume", "vqSoundSetVolume", 1, SoundSetVolume, "(volume) Loudness, 0 to 255."},
+    {"getVolume", "vqSoundGetVolume", 0, SoundGetVolume, "() Loudness, 0 to 255."},
+    {"setPan", "vqSoundSetPan", 1, SoundSetPan, "(pan) Balance from -255 (left) to 255 (right)."},
+    {"getPan", "vqSoundGetPan", 0, SoundGetPan, "() The balance."},
+    {"setPitch", "vqSoundSetPitch", 1, SoundSetPitch, "(pitch) Playback speed; 1 is as recorded."},
+    {"getPitch", "vqSoundGetPitch", 0, SoundGetPitch, "() The playback speed."},
+    {"isPlaying", "vqSoundIsPlaying", 0, SoundIsPlaying, "() Whether the sound plays."},
+    {"isSeekable", "vqSoundIsSeekable", 0, SoundIsSeekable, "() Whether setPosition works on the sound."},
+    {"getPosition", "vqSoundGetPosition", 0, SoundGetPosition, "() Where the sound plays now."},
+    {"setPosition", "vqSoundSetPosition", 1, SoundSetPosition, "(position) Moves to a position of the sound."},
+    {"getLength", "vqSoundGetLength", 0, SoundGetLength, "() The sound's length."},
+    {"clone", "vqSoundClone", 0, SoundClone, "() A second object playing the same stream."},
 };
 
 // --- Sound effect methods ---------------------------------------------------------------
@@ -257,25 +257,23 @@ bool EffectGetPitch(ScriptCall& call) {
 }
 
 const ScriptMethod kSoundEffectMethods[] = {
-    {"play", "vqSoundEffectPlay", 0, EffectPlay},
-    {"stop", "vqSoundEffectStop", 0, EffectStop},
-    {"setVolume", "vqSoundEffectSetVolume", 1, EffectSetVolume},
-    {"getVolume", "vqSoundEffectGetVolume", 0, EffectGetVolume},
-    {"setPan", "vqSoundEffectSetPan", 1, EffectSetPan},
-    {"getPan", "vqSoundEffectGetPan", 0, EffectGetPan},
-    {"setPitch", "vqSoundEffectSetPitch", 1, EffectSetPitch},
-    {"getPitch", "vqSoundEffectGetPitch", 0, EffectGetPitch},
+    {"play", "vqSoundEffectPlay", 0, EffectPlay, "() Plays the effect."},
+    {"stop", "vqSoundEffectStop", 0, EffectStop, "() Stops the effect."},
+    {"setVolume", "vqSoundEffectSetVolume", 1, EffectSetVolume, "(volume) Loudness, 0 to 255."},
+    {"getVolume", "vqSoundEffectGetVolume", 0, EffectGetVolume, "() Loudness, 0 to 255."},
+    {"setPan", "vqSoundEffectSetPan", 1, EffectSetPan, "(pan) Balance from -255 (left) to 255 (right)."},
+    {"getPan", "vqSoundEffectGetPan", 0, EffectGetPan, "() The balance."},
+    {"setPitch", "vqSoundEffectSetPitch", 1, EffectSetPitch, "(pitch) Playback speed; 1 is as recorded."},
+    {"getPitch", "vqSoundEffectGetPitch", 0, EffectGetPitch, "() The playback speed."},
 };
 
-const ScriptClass& SoundClass() {
-    static const ScriptClass cls("sound", kKindSound, kSoundMethods);
-    return cls;
-}
+// Classes are constants made before main, so that the script reference
+// (which lists the classes made so far) sees them.
+const ScriptClass kSoundClass("sound", kKindSound, kSoundMethods);
+const ScriptClass kSoundEffectClass("sound effect", kKindSoundEffect, kSoundEffectMethods);
 
-const ScriptClass& SoundEffectClass() {
-    static const ScriptClass cls("sound effect", kKindSoundEffect, kSoundEffectMethods);
-    return cls;
-}
+const ScriptClass& SoundClass() { return kSoundClass; }
+const ScriptClass& SoundEffectClass() { return kSoundEffectClass; }
 
 // --- Functions ---------------------------------------------------------------------------
 
@@ -350,10 +348,13 @@ bool CreateSoundEffect(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"LoadSound", 1, LoadSound},
-    {"LoadSoundEffect", 1, LoadSoundEffect},
-    {"CreateSound", 1, CreateSound},
-    {"CreateSoundEffect", 1, CreateSoundEffect},
+    {"LoadSound", 1, LoadSound, kMinimumArity,
+     "(filename, [streaming]) A sound (or MIDI music) from the game's sounds folder."},
+    {"LoadSoundEffect", 1, LoadSoundEffect, kMinimumArity,
+     "(filename, [type]) A sound effect; SE_MULTIPLE lets it play over itself."},
+    {"CreateSound", 1, CreateSound, kMinimumArity, "(bytes, [streaming]) A sound from the bytes of a sound file."},
+    {"CreateSoundEffect", 1, CreateSoundEffect, kMinimumArity,
+     "(bytes, [type]) A sound effect from the bytes of a sound file."},
 };
 
 const ScriptModule kSoundModule(kFunctions);

@@ -81,13 +81,14 @@ bool Height(ScriptCall& call) { return call.ReturnInt(Self(call).height); }
 bool Done(ScriptCall& call) { return call.ReturnBool(Self(call).done_at_creation); }
 
 const ScriptMethod kMethods[] = {
-    {"getNumFrames", "vqAnimationGetNumFrames", 0, GetNumFrames},
-    {"getTicks", "vqAnimationGetTicks", 0, GetTicks},
-    {"getPlaytime", "vqAnimationGetPlaytime", 0, GetPlaytime},
-    {"getDelay", "vqAnimationGetDelay", 0, GetDelay},
-    {"readNextFrame", "vqAnimationReadNextFrame", 0, ReadNextFrame},
-    {"drawFrame", "vqAnimationDrawFrame", 2, DrawFrame},
-    {"drawZoomedFrame", "vqAnimationDrawZoomedFrame", 3, DrawZoomedFrame},
+    {"getNumFrames", "vqAnimationGetNumFrames", 0, GetNumFrames, "() How many frames the animation has."},
+    {"getTicks", "vqAnimationGetTicks", 0, GetTicks, "() How far an MNG animation has played; 0 for FLIC."},
+    {"getPlaytime", "vqAnimationGetPlaytime", 0, GetPlaytime, "() An MNG animation's play time; 0 for FLIC."},
+    {"getDelay", "vqAnimationGetDelay", 0, GetDelay, "() Milliseconds until the next frame."},
+    {"readNextFrame", "vqAnimationReadNextFrame", 0, ReadNextFrame, "() Moves on to the next frame."},
+    {"drawFrame", "vqAnimationDrawFrame", 2, DrawFrame, "(x, y) Draws the current frame."},
+    {"drawZoomedFrame", "vqAnimationDrawZoomedFrame", 3, DrawZoomedFrame,
+     "(x, y, factor) Draws the current frame enlarged or shrunk."},
 };
 
 const ScriptProperty kProperties[] = {
@@ -119,7 +120,8 @@ bool LoadAnimation(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"LoadAnimation", 1, LoadAnimation},
+    {"LoadAnimation", 1, LoadAnimation, kMinimumArity,
+     "(filename) A FLIC or MNG animation from the game's animations folder."},
 };
 
 const ScriptModule kAnimationModule(kFunctions);

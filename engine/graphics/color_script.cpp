@@ -42,7 +42,7 @@ bool ColorToJSON(ScriptCall& call) {
 }
 
 const ScriptMethod kColorMethods[] = {
-    {"toJSON", "vqColorToJSON", 0, ColorToJSON},
+    {"toJSON", "vqColorToJSON", 0, ColorToJSON, "() The CreateColor call that makes this colour."},
 };
 
 const ScriptProperty kColorProperties[] = {
@@ -79,7 +79,7 @@ bool ColorMatrixToJSON(ScriptCall& call) {
 }
 
 const ScriptMethod kColorMatrixMethods[] = {
-    {"toJSON", "vqColorMatrixToJSON", 0, ColorMatrixToJSON},
+    {"toJSON", "vqColorMatrixToJSON", 0, ColorMatrixToJSON, "() The CreateColorMatrix call that makes this matrix."},
 };
 
 #define TALVEK_COEFFICIENT(index, name, capitalised) \
@@ -135,10 +135,13 @@ bool CreateColorMatrix(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"CreateColor", 3, CreateColor},
-    {"BlendColors", 2, BlendColorsFunction},
-    {"BlendColorsWeighted", 4, BlendColorsWeightedFunction},
-    {"CreateColorMatrix", 12, CreateColorMatrix},
+    {"CreateColor", 3, CreateColor, kMinimumArity,
+     "(red, green, blue, [alpha]) A colour; alpha 255 (opaque) by default."},
+    {"BlendColors", 2, BlendColorsFunction, kMinimumArity, "(color1, color2) The colour halfway between two colours."},
+    {"BlendColorsWeighted", 4, BlendColorsWeightedFunction, kMinimumArity,
+     "(color1, color2, weight1, weight2) Two colours mixed by their weights."},
+    {"CreateColorMatrix", 12, CreateColorMatrix, kMinimumArity,
+     "(rn, rr, rg, rb, gn, gr, gg, gb, bn, br, bg, bb) A colour transform for applyColorFX."},
 };
 
 const ScriptModule kColorModule(kFunctions);

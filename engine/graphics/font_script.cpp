@@ -149,19 +149,23 @@ bool FontSetCharacterImage(ScriptCall& call) {
 }
 
 const ScriptMethod kFontMethods[] = {
-    {"setColorMask", "vqFontSetColorMask", 1, FontSetColorMask},
-    {"getColorMask", "vqFontGetColorMask", 0, FontGetColorMask},
-    {"drawText", "vqFontDrawText", 3, FontDrawText},
-    {"drawZoomedText", "vqFontDrawZoomedText", 4, FontDrawZoomedText},
-    {"drawTextBox", "vqFontDrawTextBox", 6, FontDrawTextBox},
-    {"wordWrapString", "vqFontWordWrapString", 2, FontWordWrapString},
-    {"getHeight", "vqFontGetHeight", 0, FontGetHeight},
-    {"getStringWidth", "vqFontGetStringWidth", 1, FontGetStringWidth},
-    {"getStringHeight", "vqFontGetStringHeight", 2, FontGetStringHeight},
-    {"clone", "vqFontClone", 0, FontClone},
-    {"save", "vqFontSave", 1, FontSave},
-    {"getCharacterImage", "vqFontGetCharacterImage", 1, FontGetCharacterImage},
-    {"setCharacterImage", "vqFontSetCharacterImage", 2, FontSetCharacterImage},
+    {"setColorMask", "vqFontSetColorMask", 1, FontSetColorMask, "(color) The colour text is drawn in."},
+    {"getColorMask", "vqFontGetColorMask", 0, FontGetColorMask, "() The colour text is drawn in."},
+    {"drawText", "vqFontDrawText", 3, FontDrawText, "(x, y, text) Draws text on the screen."},
+    {"drawZoomedText", "vqFontDrawZoomedText", 4, FontDrawZoomedText, "(x, y, scale, text) Draws enlarged text."},
+    {"drawTextBox", "vqFontDrawTextBox", 6, FontDrawTextBox,
+     "(x, y, w, h, offset, text) Draws text wrapped at word boundaries inside a box, from line offset on."},
+    {"wordWrapString", "vqFontWordWrapString", 2, FontWordWrapString,
+     "(text, width) The lines the text wraps into at a width."},
+    {"getHeight", "vqFontGetHeight", 0, FontGetHeight, "() The height of a line."},
+    {"getStringWidth", "vqFontGetStringWidth", 1, FontGetStringWidth, "(text) The width of a text in pixels."},
+    {"getStringHeight", "vqFontGetStringHeight", 2, FontGetStringHeight,
+     "(text, width) The height of a text wrapped at a width."},
+    {"clone", "vqFontClone", 0, FontClone, "() A copy of the font."},
+    {"save", "vqFontSave", 1, FontSave, "(filename) Writes the font into the fonts folder."},
+    {"getCharacterImage", "vqFontGetCharacterImage", 1, FontGetCharacterImage, "(code) An image of one character."},
+    {"setCharacterImage", "vqFontSetCharacterImage", 2, FontSetCharacterImage,
+     "(code, image) Replaces one character's picture."},
 };
 
 const ScriptClass kFontClass("font", kKindFont, kFontMethods, "Font", "Invalid font object");
@@ -182,8 +186,8 @@ bool LoadFont(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"GetSystemFont", 0, GetSystemFont},
-    {"LoadFont", 1, LoadFont},
+    {"GetSystemFont", 0, GetSystemFont, kMinimumArity, "() The system font."},
+    {"LoadFont", 1, LoadFont, kMinimumArity, "(filename) A font from the game's fonts folder."},
 };
 
 const ScriptModule kFontModule(kFunctions);

@@ -148,16 +148,24 @@ bool ImageWidth(ScriptCall& call) { return call.ReturnInt(Self(call).width); }
 bool ImageHeight(ScriptCall& call) { return call.ReturnInt(Self(call).height); }
 
 const ScriptMethod kImageMethods[] = {
-    {"blit", "vqImageBlit", 2, ImageBlit},
-    {"blitMask", "vqImageBlitMask", 3, ImageBlitMask},
-    {"rotateBlit", "vqImageRotateBlit", 3, ImageCornerBlit<RotationCorners>},
-    {"rotateBlitMask", "vqImageRotateBlitMask", 4, ImageCornerBlitMask<RotationCorners>},
-    {"zoomBlit", "vqImageZoomBlit", 3, ImageCornerBlit<ZoomCorners>},
-    {"zoomBlitMask", "vqImageZoomBlitMask", 4, ImageCornerBlitMask<ZoomCorners>},
-    {"transformBlit", "vqImageTransformBlit", 8, ImageTransformBlit},
-    {"transformBlitMask", "vqImageTransformBlitMask", 9, ImageTransformBlitMask},
-    {"createSurface", "vqImageCreateSurface", 0, ImageCreateSurface},
-    {"clone", "vqImageClone", 0, ImageClone},
+    {"blit", "vqImageBlit", 2, ImageBlit,
+     "(x, y, [mode]) Draws the image; ADD, SUBTRACT and MULTIPLY mix it with the screen."},
+    {"blitMask", "vqImageBlitMask", 3, ImageBlitMask,
+     "(x, y, mask, [mode], [mask mode]) Draws the image tinted with a colour."},
+    {"rotateBlit", "vqImageRotateBlit", 3, ImageCornerBlit<RotationCorners>,
+     "(x, y, angle, [mode]) Draws the image turned about its centre."},
+    {"rotateBlitMask", "vqImageRotateBlitMask", 4, ImageCornerBlitMask<RotationCorners>,
+     "(x, y, angle, mask, [mode], [mask mode]) Draws the image turned and tinted."},
+    {"zoomBlit", "vqImageZoomBlit", 3, ImageCornerBlit<ZoomCorners>,
+     "(x, y, factor, [mode]) Draws the image enlarged or shrunk."},
+    {"zoomBlitMask", "vqImageZoomBlitMask", 4, ImageCornerBlitMask<ZoomCorners>,
+     "(x, y, factor, mask, [mode], [mask mode]) Draws the image zoomed and tinted."},
+    {"transformBlit", "vqImageTransformBlit", 8, ImageTransformBlit,
+     "(x1, y1, x2, y2, x3, y3, x4, y4, [mode]) Draws the image onto any four corners."},
+    {"transformBlitMask", "vqImageTransformBlitMask", 9, ImageTransformBlitMask,
+     "(x1, y1, x2, y2, x3, y3, x4, y4, mask, [mode], [mask mode]) As transformBlit, tinted."},
+    {"createSurface", "vqImageCreateSurface", 0, ImageCreateSurface, "() A surface with a copy of the image's pixels."},
+    {"clone", "vqImageClone", 0, ImageClone, "() Gives null: images are not copied."},
 };
 
 const ScriptProperty kImageProperties[] = {
@@ -205,11 +213,14 @@ bool GetSystemArrowImage(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"LoadImage", 1, LoadImage},
-    {"GrabImage", 4, GrabImage},
-    {"GetSystemArrow", 0, GetSystemArrowImage<&IEngine::GetSystemArrowImage>},
-    {"GetSystemUpArrow", 0, GetSystemArrowImage<&IEngine::GetSystemUpArrowImage>},
-    {"GetSystemDownArrow", 0, GetSystemArrowImage<&IEngine::GetSystemDownArrowImage>},
+    {"LoadImage", 1, LoadImage, kMinimumArity, "(filename) An image from the game's images folder."},
+    {"GrabImage", 4, GrabImage, kMinimumArity, "(x, y, w, h) An image of a part of what has been drawn this frame."},
+    {"GetSystemArrow", 0, GetSystemArrowImage<&IEngine::GetSystemArrowImage>, kMinimumArity,
+     "() The system's arrow image (a menu cursor)."},
+    {"GetSystemUpArrow", 0, GetSystemArrowImage<&IEngine::GetSystemUpArrowImage>, kMinimumArity,
+     "() The system's up arrow image."},
+    {"GetSystemDownArrow", 0, GetSystemArrowImage<&IEngine::GetSystemDownArrowImage>, kMinimumArity,
+     "() The system's down arrow image."},
 };
 
 const ScriptModule kImageModule(kFunctions);

@@ -83,12 +83,15 @@ bool WindowStyleGetColorMask(ScriptCall& call) {
 }
 
 const ScriptMethod kWindowStyleMethods[] = {
-    {"drawWindow", "vqWindowStyleDrawWindow", 4, WindowStyleDrawWindow},
-    {"setColorMask", "vqWindowStyleSetColorMask", 1, WindowStyleSetColorMask},
-    {"getColorMask", "vqWindowStyleGetColorMask", 0, WindowStyleGetColorMask},
-    {"getBorder", "vqWindowStyleGetBorder", 1, WindowStyleGetBorder},
-    {"clone", "vqWindowStyleClone", 0, WindowStyleClone},
-    {"save", "vqWindowStyleSave", 1, WindowStyleSave},
+    {"drawWindow", "vqWindowStyleDrawWindow", 4, WindowStyleDrawWindow,
+     "(x, y, w, h) Draws a window around the rectangle; the frame lies outside it."},
+    {"setColorMask", "vqWindowStyleSetColorMask", 1, WindowStyleSetColorMask, "(color) Tints the window."},
+    {"getColorMask", "vqWindowStyleGetColorMask", 0, WindowStyleGetColorMask, "() The window's tint."},
+    {"getBorder", "vqWindowStyleGetBorder", 1, WindowStyleGetBorder,
+     "(edge) How wide the frame is at EDGE_TOP, EDGE_RIGHT, EDGE_BOTTOM or EDGE_LEFT."},
+    {"clone", "vqWindowStyleClone", 0, WindowStyleClone, "() A copy of the window style."},
+    {"save", "vqWindowStyleSave", 1, WindowStyleSave,
+     "(filename) Writes the window style into the windowstyles folder."},
 };
 
 const ScriptClass kWindowStyleClass("windowstyle", kKindWindowStyle, kWindowStyleMethods, "WindowStyle",
@@ -110,8 +113,9 @@ bool LoadWindowStyle(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"GetSystemWindowStyle", 0, GetSystemWindowStyle},
-    {"LoadWindowStyle", 1, LoadWindowStyle},
+    {"GetSystemWindowStyle", 0, GetSystemWindowStyle, kMinimumArity, "() The system window style."},
+    {"LoadWindowStyle", 1, LoadWindowStyle, kMinimumArity,
+     "(filename) A window style from the game's windowstyles folder."},
 };
 
 const ScriptModule kWindowStyleModule(kFunctions);

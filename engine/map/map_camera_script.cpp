@@ -59,17 +59,17 @@ bool IsInputAttached(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"SetCameraX", 1, SetCameraX},
-    {"SetCameraY", 1, SetCameraY},
-    {"GetCameraX", 0, GetCameraX},
-    {"GetCameraY", 0, GetCameraY},
-    {"MapToScreenX", 2, MapToScreenX},
-    {"MapToScreenY", 2, MapToScreenY},
-    {"ScreenToMapX", 2, ScreenToMapX},
-    {"ScreenToMapY", 2, ScreenToMapY},
-    {"IsCameraAttached", 0, IsCameraAttached},
-    {"DetachCamera", 0, DetachCamera},
-    {"IsInputAttached", 0, IsInputAttached},
+    {"SetCameraX", 1, SetCameraX, kMinimumArity, "(x) Moves the view's centre to a map x."},
+    {"SetCameraY", 1, SetCameraY, kMinimumArity, "(y) Moves the view's centre to a map y."},
+    {"GetCameraX", 0, GetCameraX, kMinimumArity, "() The map x of the view's centre."},
+    {"GetCameraY", 0, GetCameraY, kMinimumArity, "() The map y of the view's centre."},
+    {"MapToScreenX", 2, MapToScreenX, kMinimumArity, "(layer, x) The screen x of a map x."},
+    {"MapToScreenY", 2, MapToScreenY, kMinimumArity, "(layer, y) The screen y of a map y."},
+    {"ScreenToMapX", 2, ScreenToMapX, kMinimumArity, "(layer, x) The map x of a screen x."},
+    {"ScreenToMapY", 2, ScreenToMapY, kMinimumArity, "(layer, y) The map y of a screen y."},
+    {"IsCameraAttached", 0, IsCameraAttached, kMinimumArity, "() Whether the view follows a person."},
+    {"DetachCamera", 0, DetachCamera, kMinimumArity, "() The view stays where it is."},
+    {"IsInputAttached", 0, IsInputAttached, kMinimumArity, "() Whether the first player moves a person."},
 };
 
 const ScriptModule kModule(kFunctions);

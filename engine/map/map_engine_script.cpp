@@ -200,8 +200,10 @@ bool MapEngineAppendLayer(ScriptCall& call) {
 }
 
 const ScriptMethod kMapEngineMethods[] = {
-    {"save", "vqMapEngineSave", 1, MapEngineSave},
-    {"appendLayer", "vqMapEngineLayerAppend", 3, MapEngineAppendLayer},
+    {"save", "vqMapEngineSave", 1, MapEngineSave,
+     "(filename) Writes the running map, as it now is, into the maps folder."},
+    {"appendLayer", "vqMapEngineLayerAppend", 3, MapEngineAppendLayer,
+     "(width, height, tile) Adds a layer filled with one tile."},
 };
 
 const ScriptClass kMapEngineClass("map", kKindMap, kMapEngineMethods, "MapEngine", "Invalid map_engine object");
@@ -222,26 +224,34 @@ bool GetMapEngine(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"MapEngine", 2, MapEngine},
-    {"ChangeMap", 1, ChangeMap},
-    {"GetCurrentMap", 0, GetCurrentMap},
-    {"ExitMapEngine", 0, ExitMapEngine},
-    {"IsMapEngineRunning", 0, IsMapEngineRunning},
-    {"UpdateMapEngine", 0, UpdateMapEngine},
-    {"RenderMap", 0, RenderMap},
-    {"SetMapEngineFrameRate", 1, SetMapEngineFrameRate},
-    {"GetMapEngineFrameRate", 0, GetMapEngineFrameRate},
-    {"CallMapScript", 1, CallMapScript},
-    {"SetDefaultMapScript", 2, SetDefaultMapScript},
-    {"CallDefaultMapScript", 1, CallDefaultMapScript},
-    {"SetColorMask", 2, SetColorMask},
-    {"SetDelayScript", 2, SetDelayScript},
-    {"SetUpdateScript", 1, SetUpdateScript},
-    {"SetRenderScript", 1, SetRenderScript},
-    {"GetMapMusicName", 0, GetMapMusicName},
-    {"GetMapMusicType", 0, GetMapMusicType},
-    {"GetMapMusic", 0, GetMapMusic},
-    {"GetMapEngine", 0, GetMapEngine},
+    {"MapEngine", 2, MapEngine, kMinimumArity,
+     "(map, fps) Runs a map of the maps folder at fps updates a second until ExitMapEngine."},
+    {"ChangeMap", 1, ChangeMap, kMinimumArity, "(map) Replaces the running map with another."},
+    {"GetCurrentMap", 0, GetCurrentMap, kMinimumArity, "() The running map's file name."},
+    {"ExitMapEngine", 0, ExitMapEngine, kMinimumArity, "() Ends the map engine at the end of this frame."},
+    {"IsMapEngineRunning", 0, IsMapEngineRunning, kMinimumArity, "() Whether the map engine runs."},
+    {"UpdateMapEngine", 0, UpdateMapEngine, kMinimumArity, "() Moves the map's world on by one update."},
+    {"RenderMap", 0, RenderMap, kMinimumArity, "() Draws the map as it stands, without showing it."},
+    {"SetMapEngineFrameRate", 1, SetMapEngineFrameRate, kMinimumArity,
+     "(fps) Changes the map engine's updates a second."},
+    {"GetMapEngineFrameRate", 0, GetMapEngineFrameRate, kMinimumArity, "() The map engine's updates a second."},
+    {"CallMapScript", 1, CallMapScript, kMinimumArity,
+     "(which) Runs one of the map's own scripts (SCRIPT_ON_ENTER_MAP and so on)."},
+    {"SetDefaultMapScript", 2, SetDefaultMapScript, kMinimumArity,
+     "(which, script) A script run for every map on entering, leaving or crossing an edge."},
+    {"CallDefaultMapScript", 1, CallDefaultMapScript, kMinimumArity, "(which) Runs one of the default map scripts."},
+    {"SetColorMask", 2, SetColorMask, kMinimumArity,
+     "(color, frames) Fades a colour over the whole map in that many updates."},
+    {"SetDelayScript", 2, SetDelayScript, kMinimumArity,
+     "(frames, script) Runs a script once after that many updates."},
+    {"SetUpdateScript", 1, SetUpdateScript, kMinimumArity, "(script) A script run after every update of the map."},
+    {"SetRenderScript", 1, SetRenderScript, kMinimumArity, "(script) A script run after every drawing of the map."},
+    {"GetMapMusicName", 0, GetMapMusicName, kMinimumArity, "() The file name of the map's music."},
+    {"GetMapMusicType", 0, GetMapMusicType, kMinimumArity,
+     "() 2 when the map's music is a sound, 1 when it is MIDI, 0 without music."},
+    {"GetMapMusic", 0, GetMapMusic, kMinimumArity, "() The map's music as a sound object, or null."},
+    {"GetMapEngine", 0, GetMapEngine, kMinimumArity,
+     "() The running map as an object: its tileset, save and appendLayer."},
 };
 
 const ScriptModule kModule(kFunctions);

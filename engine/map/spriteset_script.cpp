@@ -382,8 +382,8 @@ bool SpritesetClone(ScriptCall& call) {
 }
 
 const ScriptMethod kSpritesetMethods[] = {
-    {"save", "vqSpritesetSave", 1, SpritesetSave},
-    {"clone", "vqSpritesetClone", 0, SpritesetClone},
+    {"save", "vqSpritesetSave", 1, SpritesetSave, "(filename) Writes the spriteset into the spritesets folder."},
+    {"clone", "vqSpritesetClone", 0, SpritesetClone, "() A copy of the spriteset."},
 };
 
 const ScriptClass kSpritesetClass("spriteset", kKindSpriteset, kSpritesetMethods, "Spriteset",
@@ -422,8 +422,9 @@ bool CreateSpriteset(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"LoadSpriteset", 1, LoadSpriteset},
-    {"CreateSpriteset", 5, CreateSpriteset},
+    {"LoadSpriteset", 1, LoadSpriteset, kMinimumArity, "(filename) A spriteset from the game's spritesets folder."},
+    {"CreateSpriteset", 5, CreateSpriteset, kMinimumArity,
+     "(frame width, frame height, images, directions, frames) An empty spriteset to fill."},
 };
 
 const ScriptModule kSpritesetModule(kFunctions);

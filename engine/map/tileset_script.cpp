@@ -74,8 +74,8 @@ bool TilesetSave(ScriptCall& call) {
 }
 
 const ScriptMethod kTilesetMethods[] = {
-    {"appendTiles", "vqTilesetAppendTiles", 1, TilesetAppendTiles},
-    {"save", "vqTilesetSave", 1, TilesetSave},
+    {"appendTiles", "vqTilesetAppendTiles", 1, TilesetAppendTiles, "(count) Adds that many empty tiles."},
+    {"save", "vqTilesetSave", 1, TilesetSave, "(filename) Writes the tileset into the maps folder."},
 };
 
 const ScriptClass kTilesetClass("tileset", kKindTileset, kTilesetMethods, "Tileset", "Invalid tileset object");

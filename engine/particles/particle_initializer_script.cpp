@@ -167,12 +167,18 @@ bool SetVelParams(ScriptCall& call) {
 }
 
 const ScriptMethod kInitializerMethods[] = {
-    {"getAgingParams", "vqParticleInitializerGetAgingParams", 0, GetAgingParams},
-    {"setAgingParams", "vqParticleInitializerSetAgingParams", 1, SetAgingParams},
-    {"getPosParams", "vqParticleInitializerGetPosParams", 0, GetPosParams},
-    {"setPosParams", "vqParticleInitializerSetPosParams", 1, SetPosParams},
-    {"getVelParams", "vqParticleInitializerGetVelParams", 0, GetVelParams},
-    {"setVelParams", "vqParticleInitializerSetVelParams", 1, SetVelParams},
+    {"getAgingParams", "vqParticleInitializerGetAgingParams", 0, GetAgingParams,
+     "() The range of life lost per update: {min, max}."},
+    {"setAgingParams", "vqParticleInitializerSetAgingParams", 1, SetAgingParams,
+     "({min, max}) The range of life lost per update."},
+    {"getPosParams", "vqParticleInitializerGetPosParams", 0, GetPosParams,
+     "([shape]) Where particles are born: shape and its ranges."},
+    {"setPosParams", "vqParticleInitializerSetPosParams", 1, SetPosParams,
+     "({shape, x, y} or {shape, angle, a, b}) Where particles are born around the body."},
+    {"getVelParams", "vqParticleInitializerGetVelParams", 0, GetVelParams,
+     "() How fast particles start: {mode, angle, a, b}."},
+    {"setVelParams", "vqParticleInitializerSetVelParams", 1, SetVelParams,
+     "({mode, angle, a, b}) How fast and which way particles start."},
 };
 
 const ScriptClass kInitializerClass("particle initializer", kKindParticleInitializer, kInitializerMethods);

@@ -196,19 +196,22 @@ bool ClearDescendants(ScriptCall& call) {
 }
 
 const ScriptMethod kDescendantsMethods[] = {
-    {"size", "vqParticleDescendantsSize", 0, Size},
-    {"unique", "vqParticleDescendantsUnique", 0, Unique},
-    {"apply", "vqParticleDescendantsApply", 1, Apply},
-    {"sort", "vqParticleDescendantsSort", 1, Sort},
-    {"contains", "vqParticleDescendantsContains", 1, Contains},
-    {"containsGroup", "vqParticleDescendantsContainsGroup", 1, ContainsGroup},
-    {"get", "vqParticleDescendantsGet", 1, Get},
-    {"getGroup", "vqParticleDescendantsGetGroup", 1, GetGroup},
-    {"extract", "vqParticleDescendantsExtract", 1, Extract},
-    {"extractGroup", "vqParticleDescendantsExtractGroup", 1, ExtractGroup},
-    {"remove", "vqParticleDescendantsRemove", 1, Remove},
-    {"removeGroup", "vqParticleDescendantsRemoveGroup", 1, RemoveGroup},
-    {"clear", "vqParticleDescendantsClear", 0, ClearDescendants},
+    {"size", "vqParticleDescendantsSize", 0, Size, "() How many systems the list holds."},
+    {"unique", "vqParticleDescendantsUnique", 0, Unique, "() Removes later copies of the same system."},
+    {"apply", "vqParticleDescendantsApply", 1, Apply, "(function) Calls a function once for each system, as this."},
+    {"sort", "vqParticleDescendantsSort", 1, Sort,
+     "(compare) Sorts the list; compare(a, b) is true when a comes first."},
+    {"contains", "vqParticleDescendantsContains", 1, Contains, "(id) Whether a system of that id is in the list."},
+    {"containsGroup", "vqParticleDescendantsContainsGroup", 1, ContainsGroup,
+     "(group) Whether a system of that group is in the list."},
+    {"get", "vqParticleDescendantsGet", 1, Get, "(id) The system of that id, or null."},
+    {"getGroup", "vqParticleDescendantsGetGroup", 1, GetGroup, "(group) The systems of a group."},
+    {"extract", "vqParticleDescendantsExtract", 1, Extract, "(id) Takes the system of that id out of the list."},
+    {"extractGroup", "vqParticleDescendantsExtractGroup", 1, ExtractGroup,
+     "(group) Takes the systems of a group out of the list."},
+    {"remove", "vqParticleDescendantsRemove", 1, Remove, "(id) Removes the systems of that id."},
+    {"removeGroup", "vqParticleDescendantsRemoveGroup", 1, RemoveGroup, "(group) Removes the systems of a group."},
+    {"clear", "vqParticleDescendantsClear", 0, ClearDescendants, "() Empties the list."},
 };
 
 const ScriptClass kDescendantsClass("particle system parent descendants", kKindParticleDescendants,
@@ -255,13 +258,13 @@ bool ClearSwarm(ScriptCall& call) {
 }
 
 const ScriptMethod kSwarmMethods[] = {
-    {"size", "vqParticleSwarmSize", 0, SwarmSize},
-    {"capacity", "vqParticleSwarmCapacity", 0, SwarmCapacity},
-    {"grow", "vqParticleSwarmGrow", 0, Grow},
-    {"shrink", "vqParticleSwarmShrink", 0, Shrink},
-    {"resize", "vqParticleSwarmResize", 1, Resize},
-    {"reserve", "vqParticleSwarmReserve", 1, Reserve},
-    {"clear", "vqParticleSwarmClear", 0, ClearSwarm},
+    {"size", "vqParticleSwarmSize", 0, SwarmSize, "() How many particles live."},
+    {"capacity", "vqParticleSwarmCapacity", 0, SwarmCapacity, "() How many particles fit."},
+    {"grow", "vqParticleSwarmGrow", 0, Grow, "() Adds one particle, born at the body."},
+    {"shrink", "vqParticleSwarmShrink", 0, Shrink, "() Removes the last particle."},
+    {"resize", "vqParticleSwarmResize", 1, Resize, "(count) Makes that many particles live."},
+    {"reserve", "vqParticleSwarmReserve", 1, Reserve, "(capacity) Makes room for more particles."},
+    {"clear", "vqParticleSwarmClear", 0, ClearSwarm, "() Removes every particle."},
 };
 
 const ScriptClass kSwarmClass("particle system child swarm", kKindParticleSwarm, kSwarmMethods);

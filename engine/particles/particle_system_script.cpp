@@ -97,23 +97,24 @@ bool SetFlag(ScriptCall& call) {
     }
 
 const ScriptMethod kParentMethods[] = {
-    {"update", "vqParticleSystemParentUpdate", 0, Update},
-    {"render", "vqParticleSystemParentRender", 0, Render},
-    {"adopt", "vqParticleSystemParentAdopt", 1, Adopt},
-    {"host", "vqParticleSystemParentHost", 1, Host},
-    {"isDead", "vqParticleSystemParentIsDead", 0, IsDead},
-    {"kill", "vqParticleSystemParentKill", 0, Kill},
-    {"revive", "vqParticleSystemParentRevive", 0, Revive},
+    {"update", "vqParticleSystemParentUpdate", 0, Update, "() Moves every descendant on by one update."},
+    {"render", "vqParticleSystemParentRender", 0, Render, "() Draws every descendant."},
+    {"adopt", "vqParticleSystemParentAdopt", 1, Adopt,
+     "(system) Adds a system, born at this one's body and moved by it."},
+    {"host", "vqParticleSystemParentHost", 1, Host, "(system) Adds a system that keeps its own place."},
+    {"isDead", "vqParticleSystemParentIsDead", 0, IsDead, "() Whether the system was killed."},
+    {"kill", "vqParticleSystemParentKill", 0, Kill, "() Lets the system die out."},
+    {"revive", "vqParticleSystemParentRevive", 0, Revive, "() Brings a killed system back."},
 };
 const ScriptProperty kParentProperties[] = {TALVEK_SYSTEM_PROPERTIES("vqParticleSystemParent")};
 
 const ScriptMethod kChildMethods[] = {
-    {"update", "vqParticleSystemChildUpdate", 0, Update},
-    {"render", "vqParticleSystemChildRender", 0, Render},
-    {"clone", "vqParticleSystemChildClone", 0, Clone},
-    {"isDead", "vqParticleSystemChildIsDead", 0, IsDead},
-    {"kill", "vqParticleSystemChildKill", 0, Kill},
-    {"revive", "vqParticleSystemChildRevive", 0, Revive},
+    {"update", "vqParticleSystemChildUpdate", 0, Update, "() Moves, ages and re-spawns the particles by one update."},
+    {"render", "vqParticleSystemChildRender", 0, Render, "() Draws the particles."},
+    {"clone", "vqParticleSystemChildClone", 0, Clone, "() A copy of the system and its particles."},
+    {"isDead", "vqParticleSystemChildIsDead", 0, IsDead, "() Whether the system was killed."},
+    {"kill", "vqParticleSystemChildKill", 0, Kill, "() Lets the particles die out without re-spawning."},
+    {"revive", "vqParticleSystemChildRevive", 0, Revive, "() Lets particles re-spawn again."},
 };
 const ScriptProperty kChildProperties[] = {TALVEK_SYSTEM_PROPERTIES("vqParticleSystemChild")};
 #undef TALVEK_SYSTEM_PROPERTIES
@@ -144,8 +145,10 @@ bool CreateParticleSystemChild(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"CreateParticleSystemParent", 0, CreateParticleSystemParent},
-    {"CreateParticleSystemChild", 1, CreateParticleSystemChild},
+    {"CreateParticleSystemParent", 0, CreateParticleSystemParent, kMinimumArity,
+     "() A particle system that moves other systems as its particles."},
+    {"CreateParticleSystemChild", 1, CreateParticleSystemChild, kMinimumArity,
+     "(capacity) A particle system with room for that many particles."},
 };
 
 const ScriptModule kParticleModule(kFunctions);

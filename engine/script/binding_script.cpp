@@ -180,6 +180,13 @@ std::vector<const ScriptModule*>& RegisteredModules() {
     return modules;
 }
 
+// Filled by the constructors of the program's constant classes, which run
+// before main: a function-local list exists before the first of them.
+std::vector<const ScriptClass*>& ScriptClassList() {
+    static std::vector<const ScriptClass*> classes;
+    return classes;
+}
+
 JSObject* NewReservedFunction(JSContext* cx, JSNative native, unsigned nargs, const char* name, const void* slot0,
                               const void* slot1) {
     JSFunction* function = js::NewFunctionWithReserved(cx, native, nargs, 0, name);
@@ -623,7 +630,11 @@ ScriptClass::ScriptClass(const char* class_name, uint32_t kind_tag, const Script
       properties_(properties),
       property_count_(property_count),
       type_word_(type_word != nullptr ? type_word : class_name),
-      invalid_message_(invalid_message) {}
+      invalid_message_(invalid_message) {
+    ScriptClassList().push_back(this);
+}
+
+const std::vector<const ScriptClass*>& GetScriptClasses() { return ScriptClassList(); }
 
 JSObject* ScriptClass::Prototype(JSContext* cx) const {
     // Classes are numbered on first use, so a host finds its prototype by

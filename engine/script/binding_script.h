@@ -281,13 +281,22 @@ private:
 
 using ScriptWork = bool (*)(ScriptCall& call);
 
+// The declared arity of a function that declares its minimum count.
+constexpr int kMinimumArity = -1;
+
+// The optional description at the end of a function or method row is what
+// the script reference (docs/reference.md, written at build time) shows for
+// it: the arguments in parentheses, then one short sentence, for example
+//     {"Rectangle", 5, Rectangle, kMinimumArity, "(x, y, w, h, color) Fills a rectangle."}
+//     {"blit", "vqImageBlit", 2, ImageBlit, "(x, y, [mode]) Draws the image."}
 struct ScriptFunction {
     const char* name;      // PascalCase, as scripts call it
     unsigned min_args;
     ScriptWork work;
     // The function's length as scripts see it, where it differs from
     // min_args (a few map engine functions declare another count).
-    int declared_arity = -1;
+    int declared_arity = kMinimumArity;
+    const char* description = nullptr;
 };
 
 struct ScriptMethod {
@@ -295,6 +304,7 @@ struct ScriptMethod {
     const char* internal_name;  // "vqKindMethod", as messages show it
     unsigned min_args;
     ScriptWork work;
+    const char* description = nullptr;
 };
 
 // An accessor property of a script object; the setter receives the new
@@ -338,12 +348,19 @@ public:
     ScriptRecord* RecordOf(JSObject* object) const;
 
     uint32_t tag() const { return tag_; }
+    const char* name() const { return js_class_.name; }
     const char* type_word() const { return type_word_; }
     const char* invalid_message() const { return invalid_message_; }
     const JSClass* js_class() const { return &js_class_; }
 
     // The prototype holding the methods and accessors, made once per host.
     JSObject* Prototype(JSContext* cx) const;
+
+    // The tables the class was made with (for the script reference).
+    const ScriptMethod* methods() const { return methods_; }
+    size_t method_count() const { return method_count_; }
+    const ScriptProperty* properties() const { return properties_; }
+    size_t property_count() const { return property_count_; }
 
 private:
     JSClass js_class_;
@@ -357,6 +374,12 @@ private:
     static constexpr size_t kUnnumbered = static_cast<size_t>(-1);
     mutable size_t number_ = kUnnumbered;
 };
+
+// Every class made so far, in the order of construction. Classes are
+// namespace-scope constants, made before main, so that this list (and the
+// script reference written from it) holds them all; a class made on first
+// use would be missing.
+const std::vector<const ScriptClass*>& GetScriptClasses();
 
 // Kinds whose objects intercept property access (the indices of byte arrays)
 // are proxies over an object of their ScriptClass. A proxy handler of this

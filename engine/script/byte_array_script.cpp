@@ -32,8 +32,8 @@ bool Concat(ScriptCall& call);
 bool Slice(ScriptCall& call);
 
 const ScriptMethod kMethods[] = {
-    {"concat", "vqByteArrayConcat", 1, Concat},
-    {"slice", "vqByteArraySlice", 1, Slice},
+    {"concat", "vqByteArrayConcat", 1, Concat, "(bytes) A new array of these bytes followed by the other's."},
+    {"slice", "vqByteArraySlice", 1, Slice, "(start, [end]) A new array of part of the bytes."},
 };
 
 const ScriptClass kByteArrayClass("byte_array", kKindByteArray, kMethods, "ByteArray", "Invalid byte_array object");
@@ -218,11 +218,13 @@ bool HashFromFile(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"CreateByteArray", 1, CreateByteArray},
-    {"CreateByteArrayFromString", 1, CreateByteArrayFromString},
-    {"CreateStringFromByteArray", 1, CreateStringFromByteArray},
-    {"HashByteArray", 1, HashByteArray},
-    {"HashFromFile", 1, HashFromFile},
+    {"CreateByteArray", 1, CreateByteArray, kMinimumArity, "(size) A byte array of that many zero bytes."},
+    {"CreateByteArrayFromString", 1, CreateByteArrayFromString, kMinimumArity,
+     "(text) A byte array of the text's bytes."},
+    {"CreateStringFromByteArray", 1, CreateStringFromByteArray, kMinimumArity,
+     "(bytes) A string with one character per byte."},
+    {"HashByteArray", 1, HashByteArray, kMinimumArity, "(bytes) The MD5 hash of the bytes, as hexadecimal text."},
+    {"HashFromFile", 1, HashFromFile, kMinimumArity, "(filename) The MD5 hash of a file of the game's other folder."},
 };
 
 const ScriptModule kByteArrayModule(kFunctions);

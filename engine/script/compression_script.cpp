@@ -74,10 +74,13 @@ bool InflateFile(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"DeflateByteArray", 1, DeflateByteArray},
-    {"InflateByteArray", 1, InflateByteArray},
-    {"DeflateFile", 2, DeflateFile},
-    {"InflateFile", 2, InflateFile},
+    {"DeflateByteArray", 1, DeflateByteArray, kMinimumArity,
+     "(bytes, [level], [max size]) The bytes compressed with zlib."},
+    {"InflateByteArray", 1, InflateByteArray, kMinimumArity, "(bytes, [max size]) Compressed bytes restored."},
+    {"DeflateFile", 2, DeflateFile, kMinimumArity,
+     "(source, target, [level]) Compresses one file of the game into another."},
+    {"InflateFile", 2, InflateFile, kMinimumArity,
+     "(source, target) Restores a compressed file of the game into another."},
 };
 
 const ScriptModule kCompressionModule(kFunctions);

@@ -113,13 +113,14 @@ bool RemoveKey(ScriptCall& call) {
 }
 
 const ScriptMethod kMethods[] = {
-    {"write", "vqFileWrite", 2, Write},
-    {"read", "vqFileRead", 2, Read},
-    {"flush", "vqFileFlush", 0, Flush},
-    {"close", "vqFileClose", 0, Close},
-    {"getNumKeys", "vqFileGetNumKeys", 0, GetNumKeys},
-    {"getKey", "vqFileGetKey", 1, GetKey},
-    {"removeKey", "vqFileRemoveKey", 1, RemoveKey},
+    {"write", "vqFileWrite", 2, Write, "(key, value) Stores a number, boolean or text under a key."},
+    {"read", "vqFileRead", 2, Read,
+     "(key, default) The value of a key, of the default's type; the default when absent."},
+    {"flush", "vqFileFlush", 0, Flush, "() Writes the file now."},
+    {"close", "vqFileClose", 0, Close, "() Closes the file, writing it."},
+    {"getNumKeys", "vqFileGetNumKeys", 0, GetNumKeys, "() How many keys the file holds."},
+    {"getKey", "vqFileGetKey", 1, GetKey, "(index) The name of a key."},
+    {"removeKey", "vqFileRemoveKey", 1, RemoveKey, "(index) Removes a key and its value."},
 };
 
 const ScriptClass kFileClass("file", kKindFile, kMethods);
@@ -135,7 +136,8 @@ bool OpenFile(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"OpenFile", 1, OpenFile},
+    {"OpenFile", 1, OpenFile, kMinimumArity,
+     "(filename) Opens or creates a key/value save file in the game's save folder."},
 };
 
 const ScriptModule kFileModule(kFunctions);

@@ -79,12 +79,14 @@ bool GetFileList(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"Rename", 2, Rename},
-    {"CreateDirectory", 1, CreateDirectory},
-    {"RemoveDirectory", 1, RemoveDirectory},
-    {"RemoveFile", 1, RemoveFile},
-    {"GetDirectoryList", 0, GetDirectoryList},
-    {"GetFileList", 0, GetFileList},
+    {"Rename", 2, Rename, kMinimumArity, "(old name, new name) Renames a file or folder of the game."},
+    {"CreateDirectory", 1, CreateDirectory, kMinimumArity, "(name) Makes a folder in the game folder."},
+    {"RemoveDirectory", 1, RemoveDirectory, kMinimumArity, "(name) Removes an empty folder of the game folder."},
+    {"RemoveFile", 1, RemoveFile, kMinimumArity, "(name) Removes a file of the game folder."},
+    {"GetDirectoryList", 0, GetDirectoryList, kMinimumArity,
+     "([folder]) The names of the folders in a folder of the game (the game folder by default)."},
+    {"GetFileList", 0, GetFileList, kMinimumArity,
+     "([folder]) The names of the files in a folder of the game (save by default)."},
 };
 
 const ScriptModule kFolderModule(kFunctions);

@@ -125,7 +125,7 @@ std::u16string WidenScriptText(const std::string& text) {
 }
 
 bool DefineHostModules(JSContext* cx, JS::HandleObject global) {
-    for (const ScriptModule* module : {&kSystemScriptModule, &kFrameScriptModule, &kConstantsScriptModule})
+    for (const ScriptModule* module : GetBuiltInScriptModules())
         if (!DefineScriptModule(cx, global, *module)) return false;
     if (!DefineKeyConstants(cx, global)) return false;
     for (const ScriptModule* module : GetRegisteredScriptModules())
@@ -136,6 +136,12 @@ bool DefineHostModules(JSContext* cx, JS::HandleObject global) {
 const char kInitializationFailed[] = "JavaScript engine initialization failed";
 
 }  // namespace
+
+const std::vector<const ScriptModule*>& GetBuiltInScriptModules() {
+    static const std::vector<const ScriptModule*> modules = {&kSystemScriptModule, &kFrameScriptModule,
+                                                             &kConstantsScriptModule};
+    return modules;
+}
 
 // --- Compiled scripts ------------------------------------------------------------
 

@@ -90,6 +90,9 @@ struct ScriptModule;
 extern const ScriptModule kSystemScriptModule;
 extern const ScriptModule kFrameScriptModule;
 extern const ScriptModule kConstantsScriptModule;
+// Those three, in the order every host defines them (before the key
+// constants and the registered modules).
+const std::vector<const ScriptModule*>& GetBuiltInScriptModules();
 // The KEY_ constants, from the input module's key table.
 bool DefineKeyConstants(JSContext* cx, JS::HandleObject global);
 

@@ -54,12 +54,12 @@ bool Close(ScriptCall& call) {
 }
 
 const ScriptMethod kMethods[] = {
-    {"setPosition", "vqRawFileSetPosition", 1, SetPosition},
-    {"getPosition", "vqRawFileGetPosition", 0, GetPosition},
-    {"getSize", "vqRawFileGetSize", 0, GetSize},
-    {"read", "vqRawFileRead", 1, Read},
-    {"write", "vqRawFileWrite", 1, Write},
-    {"close", "vqRawFileClose", 0, Close},
+    {"setPosition", "vqRawFileSetPosition", 1, SetPosition, "(position) Moves to a byte position."},
+    {"getPosition", "vqRawFileGetPosition", 0, GetPosition, "() The byte position."},
+    {"getSize", "vqRawFileGetSize", 0, GetSize, "() The file's size in bytes."},
+    {"read", "vqRawFileRead", 1, Read, "(count) The next bytes, as a byte array."},
+    {"write", "vqRawFileWrite", 1, Write, "(bytes) Writes a byte array at the position."},
+    {"close", "vqRawFileClose", 0, Close, "() Closes the file; what was written replaces the old file."},
 };
 
 const ScriptClass kRawFileClass("rawfile", kKindRawFile, kMethods);
@@ -76,7 +76,8 @@ bool OpenRawFile(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"OpenRawFile", 1, OpenRawFile},
+    {"OpenRawFile", 1, OpenRawFile, kMinimumArity,
+     "(filename, [writeable]) Opens a file of the game's other folder for bytes."},
 };
 
 const ScriptModule kRawFileModule(kFunctions);

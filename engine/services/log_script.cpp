@@ -37,9 +37,9 @@ bool LogEndBlock(ScriptCall& call) {
 }
 
 const ScriptMethod kLogMethods[] = {
-    {"write", "vqLogWrite", 1, LogWrite},
-    {"beginBlock", "vqLogBeginBlock", 1, LogBeginBlock},
-    {"endBlock", "vqLogEndBlock", 0, LogEndBlock},
+    {"write", "vqLogWrite", 1, LogWrite, "(text) Writes a line with the time."},
+    {"beginBlock", "vqLogBeginBlock", 1, LogBeginBlock, "(name) Starts an indented block of lines."},
+    {"endBlock", "vqLogEndBlock", 0, LogEndBlock, "() Ends the innermost block."},
 };
 
 const ScriptClass kLogClass("log", kKindLog, kLogMethods);
@@ -57,7 +57,7 @@ bool OpenLog(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"OpenLog", 1, OpenLog},
+    {"OpenLog", 1, OpenLog, kMinimumArity, "(filename) Opens (appends to) a log in the game's logs folder."},
 };
 
 const ScriptModule kLogModule(kFunctions);
