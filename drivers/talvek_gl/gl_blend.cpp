@@ -65,15 +65,18 @@ void ResetRenderState() {
     g_state.texturing = false;
     g_state.color_known = false;
     g_state.clear_color_known = false;
+    g_state.freshly_cleared = false;
 }
 
 void PrepareBlit(int mode) {
+    g_state.freshly_cleared = false;
     UseTexturing(true);
     const int blend_class = BlendClass(mode);
     if (g_state.blend_class != blend_class) ApplyBlend(blend_class);
 }
 
 void BeginShape(GLenum primitive) {
+    g_state.freshly_cleared = false;
     UseTexturing(false);
     if (g_state.blend_class != MODE_BLEND) ApplyBlend(MODE_BLEND);
     glBegin(primitive);

@@ -7,6 +7,8 @@
 
 namespace talvek_gl {
 
+PixelBox g_visible = {0, 0, -1, -1};
+
 // The box is the clipping rectangle's part of the screen, worked out in 64
 // bits: script values reach the rectangle unchanged and must neither
 // overflow nor leave OpenGL a negative size (which it would refuse, keeping
@@ -21,16 +23,17 @@ void ApplyClipping() {
     const int64_t bottom = within(int64_t{c.y} + c.height, g_state.screen_height);
     glScissor(static_cast<GLint>(left * s), static_cast<GLint>((g_state.screen_height - bottom) * s),
               static_cast<GLsizei>((right - left) * s), static_cast<GLsizei>((bottom - top) * s));
+    g_visible = PixelBox{left, top, right - 1, bottom - 1};
+    g_state.freshly_cleared = false;
 }
 
 // The screen bounds the box too: the clipping rectangle may reach past it,
 // and nothing is drawn outside the screen.
 bool ClipBox(PixelBox* box) {
-    const ClipRect& c = g_state.clip;
-    box->left = std::max<int64_t>({box->left, c.x, 0});
-    box->top = std::max<int64_t>({box->top, c.y, 0});
-    box->right = std::min<int64_t>({box->right, int64_t{c.x} + c.width - 1, int64_t{g_state.screen_width} - 1});
-    box->bottom = std::min<int64_t>({box->bottom, int64_t{c.y} + c.height - 1, int64_t{g_state.screen_height} - 1});
+    box->left = std::max(box->left, g_visible.left);
+    box->top = std::max(box->top, g_visible.top);
+    box->right = std::min(box->right, g_visible.right);
+    box->bottom = std::min(box->bottom, g_visible.bottom);
     return box->left <= box->right && box->top <= box->bottom;
 }
 
@@ -39,8 +42,8 @@ bool ClipBox(PixelBox* box) {
 // the scissor lets through without changing a pixel. The box is one pixel
 // larger with smoothing, whose soft edges reach into the pixels around.
 bool CutToVisible(int64_t x, int64_t y, int64_t width, int64_t height, ScreenQuad* quad) {
-    PixelBox box = {INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX};
-    if (!ClipBox(&box)) return false;
+    const PixelBox& box = g_visible;
+    if (box.left > box.right || box.top > box.bottom) return false;
     const double margin = g_state.filter == GL_LINEAR ? 1 : 0;
     auto cut = [margin](int64_t start, int64_t size, int64_t low, int64_t high, double* from, double* to) {
         const int64_t end = start + size;
@@ -63,20 +66,22 @@ bool CutToVisible(int64_t x, int64_t y, int64_t width, int64_t height, ScreenQua
 // which only points and lines reach. A rectangle covering the clipping
 // rectangle is meant to cover those as well, so it counts as covering them.
 bool CoversScissorBox(const ScreenQuad& quad) {
-    PixelBox box = {INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX};
-    if (g_state.filter == GL_LINEAR || !ClipBox(&box)) return false;
+    const PixelBox& box = g_visible;
+    if (g_state.filter == GL_LINEAR) return false;
     return quad.left <= box.left + 0.5 && quad.top <= box.top + 0.5 && quad.right >= box.right + 0.5 &&
            quad.bottom >= box.bottom + 0.5;
 }
 
 void ClearTo(PixelRGBA color) {
     const uint32_t packed = PackColor(color);
+    if (g_state.freshly_cleared && g_state.clear_color == packed) return;
     if (!g_state.clear_color_known || g_state.clear_color != packed) {
         glClearColor(color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f, color.alpha / 255.0f);
         g_state.clear_color = packed;
         g_state.clear_color_known = true;
     }
     glClear(GL_COLOR_BUFFER_BIT);
+    g_state.freshly_cleared = true;
 }
 
 }  // namespace talvek_gl

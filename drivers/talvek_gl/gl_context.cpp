@@ -235,7 +235,9 @@ bool ToggleFullScreen() {
     return true;
 }
 
+// After the swap the back buffer holds an older frame.
 void FlipScreen() {
     SDL_GL_SwapWindow(g_state.window);
+    g_state.freshly_cleared = false;
     ClearTo(PixelRGBA{0, 0, 0, 255});
 }

@@ -57,6 +57,10 @@ struct DriverState {
     bool color_known = false;
     uint32_t clear_color = 0;
     bool clear_color_known = false;
+    // The scissor box holds nothing but the clear colour: nothing was drawn
+    // since the last clear and the box has not moved, so the same clear again
+    // would change no pixel.
+    bool freshly_cleared = false;
 };
 
 extern DriverState g_state;
@@ -112,6 +116,9 @@ void ApplyClipping();
 struct PixelBox {
     int64_t left, top, right, bottom;
 };
+// The clipping rectangle within the screen, kept by ApplyClipping; empty when
+// left > right or top > bottom.
+extern PixelBox g_visible;
 // False when nothing of the box lies inside both.
 bool ClipBox(PixelBox* box);
 

@@ -11,8 +11,9 @@
 namespace vxgl {
 namespace {
 
-// Beyond this many vertices the batch is drawn and begun again.
-constexpr size_t kMostBatchVertices = 1 << 16;
+// Beyond this many vertices (256 quads) the batch is drawn and begun again:
+// the rasteriser slows down on much larger draws.
+constexpr size_t kMostBatchVertices = 1536;
 
 struct Batch {
     std::vector<BatchVertex> vertices;
@@ -41,6 +42,14 @@ void Draw(const Batch& batch) {
     glTexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), start + offsetof(BatchVertex, u));
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), start + offsetof(BatchVertex, color));
     if (g_state.bound_texture != batch.texture) BindTexture(batch.texture);
+    // Shapes sample only the white texel: the plain program gives the same
+    // colour without sampling.
+    const GLuint program =
+        batch.texture == g_state.white_texture && g_state.plain_program ? g_state.plain_program : g_state.program;
+    if (program != g_state.current_program && gl.UseProgram) {
+        gl.UseProgram(program);
+        g_state.current_program = program;
+    }
     SetBlendMode(batch.blend_mode);
     glDrawArrays(batch.mode, 0, static_cast<GLsizei>(batch.vertices.size()));
     RestoreBlendMode(batch.blend_mode);

@@ -1,6 +1,7 @@
 // Image blits: a textured triangle fan whose colours come from the white
 // colour buffer or the mask, blended by the blit's mode.
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -153,9 +154,39 @@ void AverageBlit(VxImage* image, int x, int y, PixelRGBA mask) {
     FreeImage(average);
 }
 
-// A transformed blit may shrink the image, where the smaller levels are sampled.
+// Whether some pixel of the quadrilateral may cover more than one texel, so
+// that the rasteriser would sample the smaller texture levels. Each triangle
+// of the fan maps the screen to the texture affinely; its texels per window
+// pixel along x and along y, summed over both texture axes (never less than
+// the rasteriser's own measure), must not pass 1 by more than a level weight
+// too small to change a pixel.
+bool MayShrink(const VxImage* image, const int x[4], const int y[4]) {
+    const double scale = g_state.scale;
+    for (int t = 0; t < 2; ++t) {
+        int c[3];
+        FanTriangle(t, c);
+        const double dx1 = x[c[1]] - x[c[0]], dy1 = y[c[1]] - y[c[0]];
+        const double dx2 = x[c[2]] - x[c[0]], dy2 = y[c[2]] - y[c[0]];
+        const double det = dx1 * dy2 - dx2 * dy1;
+        if (det == 0) continue;  // covers no pixel
+        double du[3], dv[3];
+        for (int k = 0; k < 3; ++k) {
+            du[k] = image->coords[2 * c[k]] * image->texture_width;
+            dv[k] = image->coords[2 * c[k] + 1] * image->texture_height;
+        }
+        const double du1 = du[1] - du[0], du2 = du[2] - du[0];
+        const double dv1 = dv[1] - dv[0], dv2 = dv[2] - dv[0];
+        const double du_dx = (du1 * dy2 - du2 * dy1) / det, du_dy = (du2 * dx1 - du1 * dx2) / det;
+        const double dv_dx = (dv1 * dy2 - dv2 * dy1) / det, dv_dy = (dv2 * dx1 - dv1 * dx2) / det;
+        const double rho = std::max(std::fabs(du_dx) + std::fabs(dv_dx), std::fabs(du_dy) + std::fabs(dv_dy)) / scale;
+        if (rho > 1.0001) return true;
+    }
+    return false;
+}
+
+// A transformed blit that may shrink the image samples its smaller levels.
 void DrawImage(VxImage* image, const int x[4], const int y[4], int mode, const PixelRGBA* mask, bool transformed) {
-    if (transformed) EnsureMipmaps(image);
+    if (transformed && MayShrink(image, x, y)) EnsureMipmaps(image);
     DrawTexturedFan(image->texture, image->coords, x, y, mode, mask);
 }
 

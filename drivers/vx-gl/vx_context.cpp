@@ -191,6 +191,8 @@ bool InitVideoDriver(SDL_Window* window, int screen_width, int screen_height) {
 
     g_state.program = LoadEmbeddedShader();
     if (g_state.program && gl.UseProgram) gl.UseProgram(g_state.program);
+    g_state.current_program = g_state.program;
+    g_state.plain_program = g_state.program ? BuildPlainProgram() : 0;
     SetUniform("ScreenWidth", static_cast<float>(s * screen_width));
     SetUniform("ScreenHeight", static_cast<float>(s * screen_height));
     SetUpRendering();
@@ -216,7 +218,10 @@ void CloseVideoDriver() {
     g_state.white_texture = 0;
     g_state.bound_texture = 0;
     if (g_state.program && gl.DeleteProgram) gl.DeleteProgram(g_state.program);
+    if (g_state.plain_program && gl.DeleteProgram) gl.DeleteProgram(g_state.plain_program);
     g_state.program = 0;
+    g_state.plain_program = 0;
+    g_state.current_program = 0;
     DestroyContext();
     g_state.grab_scratch = std::vector<PixelRGBA>();
 }

@@ -33,6 +33,29 @@ const char kFragmentShader[] =
     "    gl_FragColor = texture2D(textureSampler, gl_TexCoord[0].st) * gl_Color;\n"
     "}\n";
 
+// For shapes, whose texel is always the white one: texel × colour is the
+// colour, without sampling (which the rasteriser does far more slowly).
+const char kPlainFragmentShader[] =
+    "#version 130\n"
+    "void main()\n"
+    "{\n"
+    "    gl_FragColor = gl_Color;\n"
+    "}\n";
+
+GLuint QuietShader(const char* source, GLenum type) {
+    const GLuint shader = gl.CreateShader(type);
+    if (!shader) return 0;
+    gl.ShaderSource(shader, 1, &source, nullptr);
+    gl.CompileShader(shader);
+    GLint compiled = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) {
+        gl.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
 void PrintShaderLog(GLuint shader) {
     GLint length = 0;
     gl.GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
@@ -124,6 +147,28 @@ GLuint ProgramFromSources(const std::string& fragment, const std::string& vertex
 }
 
 }  // namespace
+
+GLuint BuildPlainProgram() {
+    if (!ShaderFunctionsPresent()) return 0;
+    const GLuint vertex = QuietShader(kVertexShader, GL_VERTEX_SHADER);
+    const GLuint fragment = QuietShader(kPlainFragmentShader, GL_FRAGMENT_SHADER);
+    GLuint program = 0;
+    if (vertex && fragment) {
+        program = gl.CreateProgram();
+        gl.AttachShader(program, vertex);
+        gl.AttachShader(program, fragment);
+        gl.LinkProgram(program);
+        GLint linked = 0;
+        gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            gl.DeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vertex) gl.DeleteShader(vertex);
+    if (fragment) gl.DeleteShader(fragment);
+    return program;
+}
 
 GLuint BuildEmbeddedProgram() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));

@@ -78,6 +78,8 @@ struct DriverState {
     GLint nearest_min_filter = GL_NEAREST_MIPMAP_LINEAR;  // without linear filtering
     int max_texture_size = 64;  // the least every context allows
     GLuint program = 0;
+    GLuint plain_program = 0;  // for shapes: the colour alone (0 when it could not be made)
+    GLuint current_program = 0;
     GLuint white_texture = 0;
     GLuint full_coords = 0;  // (0,0) (1,0) (1,1) (0,1)
     GLuint white_colors = 0;  // four opaque-white colours as floats
@@ -179,5 +181,8 @@ void ClearTo(PixelRGBA color);
 
 bool LoadGlFunctions();
 GLuint BuildEmbeddedProgram();
+// The program for shapes (the white texel times the colour is the colour),
+// made without messages; 0 when it cannot be made.
+GLuint BuildPlainProgram();
 
 }  // namespace vxgl

@@ -1,0 +1,66 @@
+-- The scene benchmark of benchmarks/video/scene, drawn by LÖVE as a measured
+-- anchor: 2,000 blits of 16 x 16 images (four images, 500 in a row each) and
+-- 200 strings of the engine's system font (as a LÖVE image font, see
+-- make_image_font.py) per frame, unpaced. One second of warming up, then
+-- frames are counted for five seconds and the rate is printed.
+local kBlits, kStrings, kImages = 2000, 200, 4
+local images, font
+local frame, frames, start, warm = 0, 0, 0, true
+local scaled = false
+
+local function MakeImage(k)
+    local data = love.image.newImageData(16, 16)
+    for y = 0, 15 do
+        for x = 0, 15 do
+            local r, g, b, a = 40 * k, 255 - 50 * k, 128, 255
+            if (x + y + k) % 5 == 0 then r, g, b, a = 255, 255, 255, 128 end
+            if x == y or x == 15 - y then r, g, b, a = 0, 0, 0, 0 end
+            data:setPixel(x, y, r / 255, g / 255, b / 255, a / 255)
+        end
+    end
+    return love.graphics.newImage(data)
+end
+
+function love.load(args)
+    for _, a in ipairs(args) do
+        if a == "scale" then scaled = true end
+    end
+    love.graphics.setDefaultFilter("nearest", "nearest")
+    images = {}
+    for k = 0, kImages - 1 do images[#images + 1] = MakeImage(k) end
+    local glyphs = love.filesystem.read("glyphs.txt"):gsub("\n$", "")
+    font = love.graphics.newImageFont("font.png", glyphs)
+    love.graphics.setFont(font)
+    start = love.timer.getTime()
+end
+
+function love.draw()
+    if scaled then love.graphics.scale(2, 2) end
+    local width, height = 320 - 16, 240 - 16
+    local per_image = kBlits / kImages
+    for i = 0, kBlits - 1 do
+        local n = i + frame
+        love.graphics.draw(images[math.floor(i / per_image) + 1], (n * 37) % width, (n * 53) % height)
+    end
+    for s = 0, kStrings - 1 do
+        local m = s + frame
+        love.graphics.print("Score " .. (s * 1237) .. "  Level " .. (s % 10), (m * 29) % (width - 100), (m * 17) % height)
+    end
+    frame = frame + 1
+end
+
+function love.update()
+    local now = love.timer.getTime()
+    if warm then
+        if now - start >= 1 then
+            warm, start, frames = false, now, 0
+        end
+        return
+    end
+    frames = frames + 1
+    if now - start >= 5 then
+        print(string.format("fps: %.1f (%d frames in %d ms, window %dx%d)", frames / (now - start), frames,
+                            (now - start) * 1000, love.graphics.getWidth(), love.graphics.getHeight()))
+        love.event.quit()
+    end
+end
