@@ -277,6 +277,12 @@ TEST_F(TiledToolTest, RefusesWhatAMapCannotHoldByName) {
         {"far person", "\"x\": 4, \"y\": 6", "\"x\": 1e12, \"y\": 6",
          "object 'Guard' has a position or size that is not a number from -1000000000 to 1000000000"},
         {"far point", "{\"x\": 24, \"y\": 0}", "{\"x\": 1e300, \"y\": 0}", "has a point whose coordinates are not"},
+        // Persons, triggers and zones are stored in 16 bits: refused on import,
+        // not when the map is written.
+        {"person left of the map", "\"x\": 4, \"y\": 6", "\"x\": -4, \"y\": 6",
+         "object 'Guard' lies outside 0 to 65535 pixels, which a map cannot hold"},
+        {"zone past 65535", "\"width\": 8, \"height\": 16", "\"width\": 65530, \"height\": 16",
+         "object #7 lies outside 0 to 65535 pixels, which a map cannot hold"},
     };
     for (const Case& test : cases) {
         std::string text = kMap;
@@ -375,6 +381,8 @@ TEST_F(TiledToolTest, TilesetsThatReachOutsideTheirImageAreRefused) {
         {"\"columns\": 2", "\"columns\": 999999999", "claims more tiles than its image holds"},
         {"\"tilecount\": 4", "\"tilecount\": 5", "claims more tiles than its image holds"},
         {"\"margin\": 1", "\"margin\": 999999999", "claims more tiles than its image holds"},
+        {"\"x\": 0, \"y\": 4", "\"x\": 0, \"y\": -4", "tile 3 has a collision shape outside 0 to 65535 pixels"},
+        {"\"duration\": 100", "\"duration\": 2000000", "tile 1 has an animation frame longer than 65535 updates"},
     };
     std::string map = kMap;
     map.replace(map.find("village.tsj"), 11, "bad.tsj");

@@ -64,6 +64,10 @@ double NumberField(const json& object, const char* name, double fallback = 0) {
 constexpr double kMaxCoordinate = 1e9;
 const char kCoordinateRange[] = "a number from -1000000000 to 1000000000";
 
+// Positions of persons, triggers and zones and the points of tiles'
+// collision shapes: the files keep them in 16 bits.
+bool InMapRange(int value) { return value >= 0 && value <= 65535; }
+
 // A finite number a float holds: Tiled's XML form may say "nan" or "inf",
 // and 1e40 is a float's infinity. False otherwise.
 bool FloatValue(double value, float* out) {
@@ -309,7 +313,11 @@ private:
             for (const json& shape : List(tile["objectgroup"], "objects")) {
                 std::vector<Segment> segments;
                 if (!ShapeSegments(shape, 0, 0, &segments, error_, at)) return false;
-                for (const Segment& s : segments) target.obstruction.AppendSegment(s);
+                for (const Segment& s : segments) {
+                    if (!InMapRange(s.x1) || !InMapRange(s.y1) || !InMapRange(s.x2) || !InMapRange(s.y2))
+                        return FailAt(at, "has a collision shape outside 0 to 65535 pixels, which a tileset cannot hold");
+                    target.obstruction.AppendSegment(s);
+                }
             }
         }
         if (!List(tile, "animation").empty()) {
@@ -319,6 +327,8 @@ private:
                 if (from < 0 || from >= part.count || to < 0 || to >= part.count)
                     return FailAt(at, "has an animation frame of a tile outside its tileset");
                 const int delay = DelayOfDuration(IntField(frames[i], "duration"));
+                // Delays are stored in 16 bits: some eighteen minutes.
+                if (delay > 65535) return FailAt(at, "has an animation frame longer than 65535 updates");
                 auto link = std::make_pair(part.base + to, delay);
                 auto known = links_.find(part.base + from);
                 if (known != links_.end() && known->second != link)
@@ -431,6 +441,10 @@ private:
             if (!Coordinate(object, "x", &x) || !Coordinate(object, "y", &y) || !Coordinate(object, "width", &width) ||
                 !Coordinate(object, "height", &height))
                 return FailAt(at, std::string("has a position or size that is not ") + kCoordinateRange);
+            // Persons, triggers and zones are stored in 16 bits.
+            if (kind != "obstruction" && (!InMapRange(x) || !InMapRange(y) ||
+                                          (kind == "zone" && (!InMapRange(x + width) || !InMapRange(y + height)))))
+                return FailAt(at, "lies outside 0 to 65535 pixels, which a map cannot hold");
             if (kind == "person") {
                 auto person = std::make_unique<PersonEntity>();
                 person->name = Text(object, "name");
