@@ -1,6 +1,6 @@
 // The batch every drawing goes through: runs of draws that OpenGL would
 // draw the same way one after another become one glDrawArrays call over one
-// vertex buffer, filled when the batch is drawn. Triangles, lines and points
+// array of vertices, filled as the draws come. Triangles, lines and points
 // are each drawn independently of the others in a call, so joining the calls
 // changes no pixel.
 #include <cstddef>
@@ -29,15 +29,12 @@ Batch& PendingBatch() {
 
 bool Joins(GLenum mode) { return mode == GL_POINTS || mode == GL_LINES || mode == GL_TRIANGLES; }
 
+// The vertices go to OpenGL straight from the batch, which OpenGL copies into
+// its own upload buffer as the call is made. Filling a buffer object of our
+// own for every batch instead costs an allocation in OpenGL each time, far
+// more than the copy when batches are small (one direct blit each).
 void Draw(const Batch& batch) {
-    const BatchVertex* base = batch.vertices.data();
-    if (g_state.stream_buffer && gl.BindBuffer && gl.BufferData) {
-        gl.BindBuffer(GL_ARRAY_BUFFER, g_state.stream_buffer);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchVertex)), base,
-                      GL_STREAM_DRAW);
-        base = nullptr;  // offsets into the buffer
-    }
-    const char* start = reinterpret_cast<const char*>(base);
+    const char* start = reinterpret_cast<const char*>(batch.vertices.data());
     glVertexPointer(2, GL_FLOAT, sizeof(BatchVertex), start + offsetof(BatchVertex, x));
     glTexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), start + offsetof(BatchVertex, u));
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), start + offsetof(BatchVertex, color));
@@ -70,6 +67,7 @@ void FlushBatchUsing(GLuint texture) {
 
 BatchVertex* AppendVertices(GLenum mode, GLuint texture, int blend_mode, int count) {
     Batch& batch = PendingBatch();
+    g_state.freshly_cleared = false;
     const bool joins = !batch.vertices.empty() && Joins(mode) && batch.mode == mode && batch.texture == texture &&
                        batch.blend_mode == blend_mode && batch.vertices.size() + count <= kMostBatchVertices;
     if (!joins) {

@@ -60,7 +60,6 @@ void MakeSharedObjects() {
     g_state.white_colors = MakeBuffer(colors, sizeof(colors));
     g_state.full_coords_twice = MakeBuffer(twice, sizeof(twice));
     g_state.zero_coords = MakeBuffer(zero, sizeof(zero));
-    g_state.stream_buffer = MakeBuffer(nullptr, 0);
 }
 
 void SetUpRendering() {
@@ -69,6 +68,7 @@ void SetUpRendering() {
     glEnable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     g_state.clear_color = 0xff000000;
+    g_state.freshly_cleared = false;
     glViewport(0, 0, s * g_state.screen_width, s * g_state.screen_height);
     glScissor(0, 0, s * g_state.screen_width, s * g_state.screen_height);
     glMatrixMode(GL_PROJECTION);
@@ -117,15 +117,18 @@ void ApplyClipping() {
               fit(c.height * s));
 }
 
+// A clear repeated with nothing drawn in between changes no pixel.
 void ClearTo(PixelRGBA color) {
     FlushBatch();
     const uint32_t packed =
         uint32_t{color.red} | uint32_t{color.green} << 8 | uint32_t{color.blue} << 16 | uint32_t{color.alpha} << 24;
+    if (g_state.freshly_cleared && packed == g_state.clear_color) return;
     if (packed != g_state.clear_color) {
         glClearColor(color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f, color.alpha / 255.0f);
         g_state.clear_color = packed;
     }
     glClear(GL_COLOR_BUFFER_BIT);
+    g_state.freshly_cleared = true;
 }
 
 }  // namespace vxgl
@@ -208,7 +211,6 @@ void CloseVideoDriver() {
     FlushBatch();
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (gl.BindBuffer) gl.BindBuffer(GL_ARRAY_BUFFER, 0);
-    DeleteBuffer(&g_state.stream_buffer);
     glBindTexture(GL_TEXTURE_2D, 0);
     DeleteBuffer(&g_state.full_coords);
     DeleteBuffer(&g_state.white_colors);
@@ -234,6 +236,7 @@ void FlipScreen() {
     if (!g_state.context) return;
     FlushBatch();
     SDL_GL_SwapWindow(g_state.window);
+    g_state.freshly_cleared = false;  // the back buffer now holds an older frame
     ClearTo(PixelRGBA{0, 0, 0, 255});
 }
 
@@ -247,6 +250,7 @@ void SetClippingRectangle(int x, int y, int width, int height) {
     if (clip == g_state.clip) return;
     FlushBatch();
     g_state.clip = clip;
+    g_state.freshly_cleared = false;
     if (g_state.context) ApplyClipping();
 }
 

@@ -88,7 +88,9 @@ struct DriverState {
     GLuint bound_texture = 0;
     std::vector<PixelRGBA> grab_scratch;
     ClipRect clip;
-    GLuint stream_buffer = 0;  // the vertex buffer each batch is drawn from
+    // The scissor box holds only the clear colour: nothing was drawn since
+    // the last clear and the box has not moved.
+    bool freshly_cleared = false;
     uint32_t clear_color = 0xff000000;  // opaque black, as InitVideoDriver sets it
 };
 
@@ -133,8 +135,8 @@ void ReadScreen(int x, int y, int width, int height, PixelRGBA* out);
 
 // Drawing goes through one batch of vertices. Consecutive draws of points,
 // of independent lines or of triangles with the same texture and blend mode
-// are one glDrawArrays call, from one vertex buffer filled when the batch is
-// drawn; any other mode is drawn in a batch of its own. The batch is drawn
+// are one glDrawArrays call over one array of vertices; any other mode is
+// drawn in a batch of its own. The batch is drawn
 // before anything that depends on what it draws: reading the screen, a flip,
 // a new clipping rectangle, or changing or deleting a texture it uses.
 struct BatchVertex {
