@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drivers/common/video_driver.h"
@@ -92,7 +93,7 @@ private:
     void BuildAtlas();
     void DestroyAtlas();
     // False, having drawn nothing, when the atlas cannot draw the text.
-    bool DrawTextFromAtlas(int x, int y, const std::string& text, PixelRGBA mask) const;
+    bool DrawTextFromAtlas(int x, int y, std::string_view text, PixelRGBA mask) const;
 
     std::vector<CSurface> characters_;
     std::vector<DriverImage> images_;

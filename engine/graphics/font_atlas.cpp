@@ -68,7 +68,7 @@ void CFont::BuildAtlas() {
     if (atlas_ != nullptr) atlas_places_ = std::move(places);
 }
 
-bool CFont::DrawTextFromAtlas(int x, int y, const std::string& text, PixelRGBA mask) const {
+bool CFont::DrawTextFromAtlas(int x, int y, std::string_view text, PixelRGBA mask) const {
     const VideoDriverTable& driver = GetVideoDriver();
     if (atlas_ == nullptr || !driver.BlitImageRegions) return false;
     static thread_local std::vector<ImageRegion> regions;

@@ -148,7 +148,7 @@ void CFont::DrawText(int x, int y, const std::string& text, PixelRGBA mask, CSur
             pen += width;
         }
         if (first >= last || int64_t{y} >= reach.bottom || int64_t{y} + GetHeight() <= reach.top) return;
-        if (DrawTextFromAtlas(static_cast<int>(first_pen), y, text.substr(first, last - first), mask)) return;
+        if (DrawTextFromAtlas(static_cast<int>(first_pen), y, std::string_view(text).substr(first, last - first), mask)) return;
     }
     int64_t pen = x;
     for (unsigned char c : text) {

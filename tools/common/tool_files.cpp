@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/storage/default_file_system.h"
@@ -56,6 +57,15 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+bool ParseIntInRange(const std::string& text, long low, long high, int* out) {
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || value < low || value > high) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
 
 int ToolFailure(const char* tool, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", tool, message.c_str());

@@ -15,5 +15,7 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
 // full disk, reported by name, instead of killing the tool. Called first by
 // every tool's main.
 void IgnoreFileSizeSignal();
+// A decimal integer from low to high, the whole text; false otherwise.
+bool ParseIntInRange(const std::string& text, long low, long high, int* out);
 // Prints "<tool>: <message>" to standard error and returns 1 (the exit code).
 int ToolFailure(const char* tool, const std::string& message);

@@ -37,10 +37,8 @@ int main(int argc, char** argv) {
     bool sized = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--size" && i + 1 < args.size()) {
-            char* end = nullptr;
-            long size = std::strtol(args[++i].c_str(), &end, 10);
-            if (*end != '\0' || size < 1 || size > 512) return ToolFailure(kTool, "--size takes 1 to 512 pixels");
-            options.pixel_size = static_cast<int>(size);
+            if (!ParseIntInRange(args[++i], 1, 512, &options.pixel_size))
+                return ToolFailure(kTool, "--size takes 1 to 512 pixels");
             sized = true;
         } else if (args[i] == "--mono") {
             options.monochrome = true;

@@ -1,5 +1,7 @@
 #include "tools/spriteset/sprite_sheet.h"
 
+#include "tools/common/tool_files.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -18,14 +20,6 @@ CSurface Cell(const CSurface& sheet, int column, int row, int width, int height)
                     sheet.GetPixels() + static_cast<size_t>(row * height + y) * sheet.GetWidth() + column * width,
                     sizeof(PixelRGBA) * static_cast<size_t>(width));
     return cell;
-}
-
-bool ParseInt(const std::string& text, int low, int high, int* out) {
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < low || value > high) return false;
-    *out = static_cast<int>(value);
-    return true;
 }
 
 }  // namespace
@@ -165,8 +159,8 @@ bool ReadManifest(const std::string& text, SheetLayout* layout, std::string* err
         int values[4] = {};
         if (word[0] == "frame" && word.size() == 2) {
             size_t x = word[1].find('x');
-            if (x == std::string::npos || !ParseInt(word[1].substr(0, x), 1, kMaxFrameSize, &values[0]) ||
-                !ParseInt(word[1].substr(x + 1), 1, kMaxFrameSize, &values[1])) {
+            if (x == std::string::npos || !ParseIntInRange(word[1].substr(0, x), 1, kMaxFrameSize, &values[0]) ||
+                !ParseIntInRange(word[1].substr(x + 1), 1, kMaxFrameSize, &values[1])) {
                 *error = where + "the frame size must be WIDTHxHEIGHT, 1 to 4096 each";
                 return false;
             }
@@ -174,7 +168,7 @@ bool ReadManifest(const std::string& text, SheetLayout* layout, std::string* err
             result.frame_height = values[1];
         } else if (word[0] == "base" && word.size() == 5) {
             for (int i = 0; i < 4; ++i)
-                if (!ParseInt(word[static_cast<size_t>(i) + 1], 0, 65535, &values[i])) {
+                if (!ParseIntInRange(word[static_cast<size_t>(i) + 1], 0, 65535, &values[i])) {
                     *error = where + "the base needs four numbers from 0 to 65535";
                     return false;
                 }
@@ -183,7 +177,7 @@ bool ReadManifest(const std::string& text, SheetLayout* layout, std::string* err
         } else if (word[0] == "direction" && word.size() >= 3) {
             SheetDirection direction{word[1], {}};
             for (size_t i = 2; i < word.size(); ++i) {
-                if (!ParseInt(word[i], 0, 65535, &values[0])) {
+                if (!ParseIntInRange(word[i], 0, 65535, &values[0])) {
                     *error = where + "frame delays are numbers from 0 to 65535";
                     return false;
                 }

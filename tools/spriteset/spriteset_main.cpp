@@ -28,14 +28,6 @@ const char kHelp[] =
     "  -o OUT           the file to write (default: beside the input, .rss or .png)\n"
     "--export writes the sheet and its manifest (the same name with .txt).\n";
 
-bool ParseNumber(const std::string& text, int low, int high, int* out) {
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < low || value > high) return false;
-    *out = static_cast<int>(value);
-    return true;
-}
-
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -120,9 +112,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--base" && has_value) {
             base = args[++i];
         } else if (arg == "--frames" && has_value) {
-            if (!ParseNumber(args[++i], 1, 65535, &frames)) return ToolFailure(kTool, "--frames takes 1 to 65535");
+            if (!ParseIntInRange(args[++i], 1, 65535, &frames)) return ToolFailure(kTool, "--frames takes 1 to 65535");
         } else if (arg == "--delay" && has_value) {
-            if (!ParseNumber(args[++i], 0, 65535, &delay)) return ToolFailure(kTool, "--delay takes 0 to 65535");
+            if (!ParseIntInRange(args[++i], 0, 65535, &delay)) return ToolFailure(kTool, "--delay takes 0 to 65535");
         } else if (arg.rfind("-", 0) != 0 && input.empty()) {
             input = arg;
         } else {
@@ -150,7 +142,7 @@ int main(int argc, char** argv) {
             std::vector<std::string> corners = Split(base, ',');
             int values[4] = {};
             for (size_t i = 0; i < 4; ++i)
-                if (corners.size() != 4 || !ParseNumber(corners[i], 0, 65535, &values[i]))
+                if (corners.size() != 4 || !ParseIntInRange(corners[i], 0, 65535, &values[i]))
                     return ToolFailure(kTool, "--base takes X1,Y1,X2,Y2");
             layout.has_base = true;
             layout.base = SpriteBase{values[0], values[1], values[2], values[3]};
