@@ -4,9 +4,11 @@
 For talvek_gl at Scale 0 and Scale=1 and for vx-gl, in turns on one display:
 - the scene game (benchmarks/video/scene): its frames per second, with LÖVE
   drawing the same scene (love_anchor/) as an anchor when `love` is installed;
-- the paced game (benchmarks/video/paced, 60 fps, little drawing) and the
-  idle game chooser (30 fps): processor time of the whole process (all its
-  threads) over wall time, in percent of one core.
+- the paced game (benchmarks/video/paced, 60 fps, little drawing), with LÖVE
+  pacing the same drawing as an anchor, and the idle game chooser: processor
+  time of the whole process (all its threads) over wall time, in percent of
+  one core, taken from the third to the ninth second so that start-up (which
+  loads the script engine and compiles Mesa's shaders) is left out.
 Best of the rounds for frame rates, lowest for processor use, since other
 work on the machine only ever makes either worse.
 
@@ -42,36 +44,59 @@ def engine_folder(build, driver, scale, games=()):
     return folder
 
 
-def timed(command, env):
-    """Runs the command; returns (processor seconds, wall seconds)."""
+STEADY_FROM, STEADY_TO = 3.0, 9.0
+
+
+def processor_seconds(pid):
+    """User and system time of all the process's threads so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def steady_cpu(command, env):
+    """Runs the command to its end; returns its processor use in percent of a
+    core between STEADY_FROM and STEADY_TO seconds after it started."""
     start = time.monotonic()
     child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, _, usage = os.wait4(child.pid, 0)
-    return usage.ru_utime + usage.ru_stime, time.monotonic() - start
+    try:
+        time.sleep(STEADY_FROM)
+        first = processor_seconds(child.pid)
+        time.sleep(STEADY_TO - (time.monotonic() - start))
+        second = processor_seconds(child.pid)
+        wall = time.monotonic() - start - STEADY_FROM
+    finally:
+        child.wait()
+    return 100.0 * (second - first) / wall
 
 
-def run_game(build, driver, scale, game, log):
+def run_game(build, driver, scale, game, log, measure):
+    """Runs the benchmark game; returns its log and, when measure is set, its
+    steady processor use."""
     folder = engine_folder(build, driver, scale)
     try:
         shutil.copytree(os.path.join(HERE, game), os.path.join(folder, game))
         env = dict(os.environ, TALVEK_DIRECTORY=folder)
-        cpu, wall = timed([os.path.join(build, "stage", "engine"), "-gdf", os.path.join(folder, game, "game.gdf")],
-                          env)
+        command = [os.path.join(build, "stage", "engine"), "-gdf", os.path.join(folder, game, "game.gdf")]
+        cpu = None
+        if measure:
+            cpu = steady_cpu(command, env)
+        else:
+            subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(os.path.join(folder, game, "logs", log)) as f:
             text = f.read()
-        return text, cpu, wall
+        return text, cpu
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
 
 def scene_fps(build, driver, scale):
-    text, _, _ = run_game(build, driver, scale, "scene", "scene.log")
+    text, _ = run_game(build, driver, scale, "scene", "scene.log", False)
     return float(re.search(r"fps: ([0-9.]+)", text).group(1))
 
 
 def paced_cpu(build, driver, scale):
-    _, cpu, wall = run_game(build, driver, scale, "paced", "paced.log")
-    return 100.0 * cpu / wall
+    return run_game(build, driver, scale, "paced", "paced.log", True)[1]
 
 
 def chooser_cpu(build, driver, scale, seconds=10):
@@ -81,13 +106,14 @@ def chooser_cpu(build, driver, scale, seconds=10):
         with open(feed, "w") as f:
             f.write("%d close\n" % (seconds * 1000))
         env = dict(os.environ, TALVEK_DIRECTORY=folder, TALVEK_INPUT=feed)
-        cpu, wall = timed([os.path.join(build, "stage", "engine")], env)
-        return 100.0 * cpu / wall
+        return steady_cpu([os.path.join(build, "stage", "engine")], env)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def love_fps(build, scaled):
+def love_run(build, arguments, measure=False):
+    """Runs the LÖVE anchor with the arguments; returns its output and, when
+    measure is set, its steady processor use. None without `love`."""
     if not shutil.which("love"):
         return None
     folder = tempfile.mkdtemp(prefix="talvek_love_")
@@ -100,11 +126,22 @@ def love_fps(build, scaled):
                                  os.path.join(folder, "font.png")], capture_output=True, text=True, check=True)
         with open(os.path.join(folder, "glyphs.txt"), "w") as f:
             f.write(glyphs.stdout)
-        out = subprocess.run(["love", folder] + (["scale"] if scaled else []), capture_output=True, text=True,
-                             timeout=60)
-        return float(re.search(r"fps: ([0-9.]+)", out.stdout).group(1))
+        if measure:
+            return None, steady_cpu(["love", folder] + arguments, os.environ)
+        out = subprocess.run(["love", folder] + arguments, capture_output=True, text=True, timeout=60)
+        return out.stdout, None
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def love_fps(build, scaled):
+    result = love_run(build, ["scale"] if scaled else [])
+    return None if result is None else float(re.search(r"fps: ([0-9.]+)", result[0]).group(1))
+
+
+def love_paced_cpu(build, scaled):
+    result = love_run(build, ["paced"] + (["scale"] if scaled else []), measure=True)
+    return None if result is None else result[1]
 
 
 def main():
@@ -113,22 +150,27 @@ def main():
     fps = {}
     cpu = {}
     love = {False: [], True: []}
+    love_paced = {False: [], True: []}
     for _ in range(rounds):
         for scaled in (False, True):
             value = love_fps(build, scaled)
             if value is not None:
                 love[scaled].append(value)
+                love_paced[scaled].append(love_paced_cpu(build, scaled))
         for name, driver, scale in CONFIGS:
             fps.setdefault(name, []).append(scene_fps(build, driver, scale))
             cpu.setdefault(name, {}).setdefault("paced", []).append(paced_cpu(build, driver, scale))
             cpu[name].setdefault("chooser", []).append(chooser_cpu(build, driver, scale))
-    print("%-20s %10s %8s %10s %14s %14s" % ("driver", "scene fps", "LÖVE", "ratio", "paced 60 CPU", "chooser CPU"))
+    print("%-20s %10s %8s %6s %13s %13s %12s" %
+          ("driver", "scene fps", "LÖVE", "ratio", "paced 60 CPU", "LÖVE paced", "chooser CPU"))
     for name, driver, scale in CONFIGS:
-        anchor = max(love[scale == 1 and driver == "talvek_gl.so"], default=None)
+        scaled = scale == 1 and driver == "talvek_gl.so"
+        anchor = max(love[scaled], default=None)
+        anchor_cpu = min(love_paced[scaled], default=None)
         best = max(fps[name])
-        ratio = "%10.2f" % (best / anchor) if anchor else "%10s" % "-"
-        print("%-20s %10.1f %8s %s %13.1f%% %13.1f%%" %
-              (name, best, "%.1f" % anchor if anchor else "-", ratio, min(cpu[name]["paced"]),
+        print("%-20s %10.1f %8s %6s %12.1f%% %13s %11.1f%%" %
+              (name, best, "%.1f" % anchor if anchor else "-", "%.2f" % (best / anchor) if anchor else "-",
+               min(cpu[name]["paced"]), "%.1f%%" % anchor_cpu if anchor_cpu is not None else "-",
                min(cpu[name]["chooser"])))
 
 

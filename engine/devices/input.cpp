@@ -37,13 +37,18 @@ int PopFront(std::deque<int>& queue) {
     return value;
 }
 
+// The longest sleep between two pumps of a waiting loop.
+constexpr int kIdleWaitMs = 100;
+
 // Pumps until the queue holds an entry. Without SDL's event loop nothing can
 // ever arrive, so an empty queue then gives 0 instead of a hang.
 int WaitFor(std::deque<int>& queue) {
     while (queue.empty()) {
         if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return 0;
         PumpMessages();
-        if (queue.empty()) SDL_Delay(1);  // idle, not spinning a core
+        // Asleep until the next event, not polling: a game waiting for a key
+        // costs no processor time.
+        if (queue.empty()) WaitForMessages(kIdleWaitMs);
     }
     return PopFront(queue);
 }

@@ -264,3 +264,12 @@ void InjectDueFedEvents(SDL_Window* window) {
         }
     }
 }
+
+int64_t MsUntilNextFedEvent() {
+    FeedState& feed = Feed();
+    if (!feed.loaded) LoadFeed(&feed);
+    if (feed.next >= feed.events.size()) return -1;
+    const uint64_t elapsed = GetTimeMs() - feed.start_ms;
+    const uint64_t due = feed.events[feed.next].time_ms;
+    return due <= elapsed ? 0 : static_cast<int64_t>(due - elapsed);
+}

@@ -36,3 +36,7 @@ std::vector<FedEvent> ParseInputFeed(const std::string& text, std::vector<std::s
 // Loads TALVEK_INPUT on the first call (when it is set), then pushes every event
 // whose time has come into SDL's queue, addressed to window.
 void InjectDueFedEvents(SDL_Window* window);
+
+// Milliseconds until the next fed event is due (0 when one is due now), or -1
+// when the feed has no event left; it loads the feed like InjectDueFedEvents.
+int64_t MsUntilNextFedEvent();

@@ -2,6 +2,9 @@
 
 #include "engine/platform/input_feed.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 constexpr int kMaxEventsPerPump = 4;
@@ -20,6 +23,13 @@ void PumpMessages() {
     for (int i = 0; i < kMaxEventsPerPump && SDL_PollEvent(&event); ++i) {
         if (g_handler != nullptr) g_handler(event);
     }
+}
+
+void WaitForMessages(int max_ms) {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0 || max_ms <= 0) return;
+    const int64_t fed = MsUntilNextFedEvent();
+    const int timeout = fed < 0 ? max_ms : static_cast<int>(std::min<int64_t>(fed, max_ms));
+    if (timeout > 0) SDL_WaitEventTimeout(nullptr, timeout);
 }
 
 SDL_Window* GetMainWindow() { return g_main_window; }

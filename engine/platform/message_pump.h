@@ -15,6 +15,11 @@ void SetMessageHandler(MessageHandler handler);
 // the handler.
 void PumpMessages();
 
+// Sleeps until an event is pending, the next fed event is due or max_ms have
+// passed, taking no event: waiting loops call it between their pumps instead
+// of polling.
+void WaitForMessages(int max_ms);
+
 // The program's one window, or nullptr before it exists and after it is gone.
 SDL_Window* GetMainWindow();
 void SetMainWindow(SDL_Window* window);

@@ -3,10 +3,15 @@
 -- 200 strings of the engine's system font (as a LÖVE image font, see
 -- make_image_font.py) per frame, unpaced. One second of warming up, then
 -- frames are counted for five seconds and the rate is printed.
+--
+-- With "paced" in the arguments it is the anchor of benchmarks/video/paced
+-- instead: a moving rectangle and a line of text a frame at 60 frames a
+-- second (sleeping until each frame's time), for ten seconds.
 local kBlits, kStrings, kImages = 2000, 200, 4
 local images, font
 local frame, frames, start, warm = 0, 0, 0, true
-local scaled = false
+local scaled, paced = false, false
+local next_frame = 0
 
 local function MakeImage(k)
     local data = love.image.newImageData(16, 16)
@@ -24,6 +29,7 @@ end
 function love.load(args)
     for _, a in ipairs(args) do
         if a == "scale" then scaled = true end
+        if a == "paced" then paced = true end
     end
     love.graphics.setDefaultFilter("nearest", "nearest")
     images = {}
@@ -34,8 +40,26 @@ function love.load(args)
     start = love.timer.getTime()
 end
 
+local function DrawPaced()
+    love.graphics.setColor(40 / 255, 80 / 255, 200 / 255)
+    love.graphics.rectangle("fill", (frame * 3) % 300, 100, 20, 20)
+    love.graphics.setColor(1, 1, 1)
+    love.graphics.print("Frame " .. frame, 10, 10)
+    frame = frame + 1
+end
+
+-- Sleeps until the next sixtieth of a second; ends the run after ten seconds.
+local function Pace()
+    local now = love.timer.getTime()
+    if now - start >= 10 then love.event.quit() end
+    if next_frame == 0 then next_frame = now end
+    next_frame = next_frame + 1 / 60
+    if next_frame > now then love.timer.sleep(next_frame - now) end
+end
+
 function love.draw()
     if scaled then love.graphics.scale(2, 2) end
+    if paced then return DrawPaced() end
     local width, height = 320 - 16, 240 - 16
     local per_image = kBlits / kImages
     for i = 0, kBlits - 1 do
@@ -50,6 +74,7 @@ function love.draw()
 end
 
 function love.update()
+    if paced then return Pace() end
     local now = love.timer.getTime()
     if warm then
         if now - start >= 1 then

@@ -16,6 +16,9 @@ var GAP = 6;
 // Space between a window's inner edge and the text inside it.
 var PADDING = 2;
 
+// Frames drawn after a key press before the chooser waits for the next key.
+var FRAMES_AFTER_CHANGE = 30;
+
 // The part of a list of count rows, visible rows at a time, that keeps the
 // selected row in view.
 function firstVisibleRow(selected, count, visible, first) {
@@ -189,12 +192,23 @@ function game() {
   blip.setDecay(0.12);
   view.blip = blip.getSoundEffect(SE_SINGLE);
 
-  // The chooser waits for keys most of the time; a modest frame rate keeps
-  // it from spinning the processor.
+  // The picture changes only when a key does something, so the chooser draws
+  // for a second after each change (long enough for the window to be shown
+  // on every desktop) and then sleeps in GetKey until the next key: an idle
+  // chooser costs next to no processor time.
   SetFrameRate(30);
+  var framesToDraw = FRAMES_AFTER_CHANGE;
   for (;;) {
-    while (AreKeysLeft()) handleKey(view, GetKey());
+    while (AreKeysLeft()) {
+      handleKey(view, GetKey());
+      framesToDraw = FRAMES_AFTER_CHANGE;
+    }
+    if (framesToDraw == 0) {
+      handleKey(view, GetKey());
+      framesToDraw = FRAMES_AFTER_CHANGE;
+    }
     drawChooser(view);
     FlipScreen();
+    --framesToDraw;
   }
 }
