@@ -6,6 +6,7 @@
 // what is handed to the driver is kept within a range it can add to.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/devices/video.h"
 #include "engine/graphics/window_style.h"
@@ -50,6 +51,43 @@ void Stretch(DriverImage image, const int x[4], const int y[4], const PixelRGBA*
     }
 }
 
+// Whole-image tiles collected for the driver's BlitImageRegions, drawn in the
+// order they were added. Once the driver refuses a batch (it draws nothing
+// then), the batch's tiles are drawn one by one and Add returns false for the
+// rest, which the caller draws itself.
+class RegionBatch {
+public:
+    RegionBatch(DriverImage image, const PixelRGBA* mask)
+        : image_(image), mask_(mask != nullptr ? *mask : PixelRGBA{255, 255, 255, 255}), masked_(mask != nullptr),
+          usable_(GetVideoDriver().BlitImageRegions != nullptr) {}
+    RegionBatch(const RegionBatch&) = delete;
+    RegionBatch& operator=(const RegionBatch&) = delete;
+
+    bool Add(int64_t w, int64_t h, int64_t x, int64_t y) {
+        if (!usable_) return false;
+        regions_.push_back(ImageRegion{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h), Placed(x), Placed(y)});
+        if (regions_.size() == kBatch) Flush();
+        return true;
+    }
+
+    void Flush() {
+        if (regions_.empty()) return;
+        if (!GetVideoDriver().BlitImageRegions(image_, regions_.data(), static_cast<int>(regions_.size()), mask_)) {
+            usable_ = false;
+            for (const ImageRegion& r : regions_) Blit(image_, r.x, r.y, masked_ ? &mask_ : nullptr);
+        }
+        regions_.clear();
+    }
+
+private:
+    static constexpr size_t kBatch = 1024;
+    DriverImage image_;
+    PixelRGBA mask_;
+    bool masked_;
+    bool usable_;
+    std::vector<ImageRegion> regions_;
+};
+
 // The tiles first .. last of size t from start, the last being count, that
 // meet [0, screen) and the strip [start, start + length): whole tiles are
 // drawn from index count back to 0, but only these can show.
@@ -87,9 +125,17 @@ void Tile(DriverImage image, int64_t tw, int64_t th, const Area& area, bool acro
     int64_t first_column, last_column, first_row, last_row;
     VisibleTiles(area.x, area.w, tw, across ? area.w / tw : 0, GetScreenWidth(), &first_column, &last_column);
     VisibleTiles(area.y, area.h, th, down ? area.h / th : 0, GetScreenHeight(), &first_row, &last_row);
+    // The driver draws runs of whole-image regions as one draw where it can;
+    // a run is cut into batches so that a huge tiled area needs no more
+    // memory than one batch. Tiles do not overlap, so a failed batch (the
+    // driver cannot draw regions) is simply drawn tile by tile.
+    RegionBatch batch(image, mask);
     for (int64_t i = last_column; i >= first_column; --i) {
-        for (int64_t j = last_row; j >= first_row; --j) Blit(image, area.x + i * tw, area.y + j * th, mask);
+        for (int64_t j = last_row; j >= first_row; --j) {
+            if (!batch.Add(tw, th, area.x + i * tw, area.y + j * th)) Blit(image, area.x + i * tw, area.y + j * th, mask);
+        }
     }
+    batch.Flush();
     driver.SetClippingRectangle(cx, cy, cw, ch);
 }
 
