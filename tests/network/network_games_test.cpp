@@ -11,23 +11,14 @@
 #include <thread>
 
 #include "tests/support/engine_run.h"
+#include "tests/network/free_port.h"
 
 namespace {
 
 const char kEndErrorScreen[] = "1500 press KEY_ENTER\n2000 press KEY_ENTER\n3000 press KEY_ENTER\n20000 close\n";
 const char kBackstop[] = "20000 close\n";
 
-std::string FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return std::to_string(ntohs(address.sin_port));
-}
+std::string FreePort() { return std::to_string(network_test::FreePort()); }
 
 // The message the run ended on: the last error's text after its heading.
 std::string LastError(const std::string& out) {

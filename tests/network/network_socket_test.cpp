@@ -17,21 +17,11 @@
 #include <vector>
 
 #include "engine/devices/network.h"
+#include "tests/network/free_port.h"
 
 namespace {
 
-// A port nothing listens on right now.
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+using network_test::FreePort;
 
 // A blocking client connection to the loopback port; -1 when refused.
 int ConnectPeer(int port) {
