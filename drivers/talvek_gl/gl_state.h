@@ -51,6 +51,7 @@ struct DriverState {
     ClipRect clip;  // screen coordinates, width and height never negative
     int blend_class = -1;  // the blend mode in effect (BLEND for all but ADD, SUBTRACT, MULTIPLY)
     bool texturing = false;
+    bool blending = true;  // GL_BLEND, off only for opaque blits that blending would not change
     // The current colour and clear colour as last set, so that runs of
     // drawing in one colour do not set it again; unknown in a new context.
     uint32_t color = 0;
@@ -103,6 +104,13 @@ void ResetRenderState();
 void PrepareBlit(int mode);
 // Texturing off, BLEND, then glBegin(primitive).
 void BeginShape(GLenum primitive);
+// Blending for a textured draw after PrepareBlit. A BLEND-mode blit of an
+// opaque image in an opaque colour, its texels sampled one to one (nearest,
+// not reduced), writes its source colours unchanged: blending is then turned
+// off, which spares the rasteriser reading the screen back.
+void UseBlendingFor(const TextureImage* image, PixelRGBA color);
+// Blending on, as every other draw needs it.
+void UseBlending();
 // Draws the image's texture onto the quadrilateral, modulated by colour, in
 // the state PrepareBlit set.
 void DrawTexturedQuad(const TextureImage* image, const int x[4], const int y[4], PixelRGBA color);
