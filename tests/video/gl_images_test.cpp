@@ -131,6 +131,33 @@ TEST_F(ImageTest, TransformedBlitStretchesOntoTheQuadrilateral) {
     Driver().DestroyImage(image);
 }
 
+// An opaque image draws without blending; whatever comes next blends again.
+TEST_F(ImageTest, DrawingAfterAnOpaqueBlitBlendsAgain) {
+    const std::vector<PixelRGBA> opaque(16, PixelRGBA{200, 100, 40, 255});
+    const std::vector<PixelRGBA> half(16, PixelRGBA{0, 0, 200, 128});
+    DriverImage solid = Driver().CreateImage(4, 4, opaque.data());
+    DriverImage glass = Driver().CreateImage(4, 4, half.data());
+    ASSERT_NE(solid, nullptr);
+    ASSERT_NE(glass, nullptr);
+    Driver().BlitImage(solid, 0, 0, BLEND);
+    Driver().BlitImage(glass, 0, 0, BLEND);
+    Driver().BlitImage(solid, 8, 0, BLEND);
+    Driver().DrawRectangle(8, 0, 4, 4, PixelRGBA{0, 200, 0, 128});
+    Driver().BlitImage(solid, 16, 0, BLEND);
+    const int x[4] = {16, 20, 20, 16};
+    const int y[4] = {0, 0, 4, 4};
+    Driver().TransformBlitImage(glass, x, y, BLEND);
+    const PixelRGBA blended[3] = {ScreenPixel(1, 1), ScreenPixel(9, 1), ScreenPixel(17, 1)};
+    const PixelRGBA expected[3] = {{100, 50, 120, 255}, {100, 150, 20, 255}, {100, 50, 120, 255}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(blended[i].red, expected[i].red, 1) << i << " " << Describe(blended[i]);
+        EXPECT_NEAR(blended[i].green, expected[i].green, 1) << i << " " << Describe(blended[i]);
+        EXPECT_NEAR(blended[i].blue, expected[i].blue, 1) << i << " " << Describe(blended[i]);
+    }
+    Driver().DestroyImage(solid);
+    Driver().DestroyImage(glass);
+}
+
 // The program asks for rectangles on the screen; one that is not gives
 // transparent black, never whatever the memory held.
 TEST_F(ImageTest, GrabOffTheScreenGivesZeroedPixelsAndLeavesArraysAlone) {
