@@ -95,6 +95,10 @@ TextureImage* AllocateImage(int width, int height);
 // Uploads the pixels and classifies their alpha; frees the image and returns
 // null on failure.
 TextureImage* FinishImage(TextureImage* image);
+// Classifies the alpha and leaves the upload to the first draw (EnsureTexture):
+// an image read off the screen is often only looked at or saved. Null, with
+// the image freed, for a size no texture can take.
+TextureImage* FinishImageUnuploaded(TextureImage* image);
 void FreeImage(TextureImage* image);
 
 // Applies BLEND and untextured drawing, forgetting what was set before (a

@@ -158,6 +158,24 @@ TEST_F(ImageTest, DrawingAfterAnOpaqueBlitBlendsAgain) {
     Driver().DestroyImage(glass);
 }
 
+// A grabbed image gets its texture when it is first drawn, whole or in regions.
+TEST_F(ImageTest, GrabbedImageDrawsWhatWasGrabbed) {
+    const std::vector<PixelRGBA> pixels = Pattern(6, 4);
+    Driver().DirectBlit(2, 3, 6, 4, pixels.data());
+    const std::vector<PixelRGBA> shown = Grab(2, 3, 6, 4);
+    DriverImage grabbed = Driver().GrabImage(2, 3, 6, 4);
+    ASSERT_NE(grabbed, nullptr);
+    Driver().BlitImage(grabbed, 20, 10, BLEND);
+    EXPECT_EQ(Packed(Grab(20, 10, 6, 4)), Packed(shown));
+    DriverImage regions = Driver().GrabImage(2, 3, 6, 4);
+    ASSERT_NE(regions, nullptr);
+    const ImageRegion region = {1, 2, 5, 2, 30, 20};
+    ASSERT_TRUE(Driver().BlitImageRegions(regions, &region, 1, kWhite));
+    EXPECT_EQ(Packed(Grab(30, 20, 5, 2)), Packed(Grab(3, 5, 5, 2)));
+    Driver().DestroyImage(grabbed);
+    Driver().DestroyImage(regions);
+}
+
 // The program asks for rectangles on the screen; one that is not gives
 // transparent black, never whatever the memory held.
 TEST_F(ImageTest, GrabOffTheScreenGivesZeroedPixelsAndLeavesArraysAlone) {
