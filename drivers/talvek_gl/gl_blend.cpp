@@ -75,6 +75,8 @@ void ResetRenderState() {
     g_state.blending = true;
     glDisable(GL_TEXTURE_2D);
     g_state.texturing = false;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    g_state.replacing = false;
     g_state.color_known = false;
     g_state.clear_color_known = false;
     g_state.freshly_cleared = false;
@@ -104,5 +106,12 @@ void UseBlendingFor(const TextureImage* image, PixelRGBA color) {
 }
 
 void UseBlending() { SetBlending(true); }
+
+void UseTextureColor(PixelRGBA color) {
+    const bool replace = PackColor(color) == 0xFFFFFFFFu;
+    if (g_state.replacing == replace) return;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, replace ? GL_REPLACE : GL_MODULATE);
+    g_state.replacing = replace;
+}
 
 }  // namespace talvek_gl

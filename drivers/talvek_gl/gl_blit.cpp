@@ -11,6 +11,7 @@ namespace talvek_gl {
 
 void DrawTexturedQuad(const TextureImage* image, const int x[4], const int y[4], PixelRGBA color) {
     UseBlending();
+    UseTextureColor(color);
     glBindTexture(GL_TEXTURE_2D, image->texture);
     SetColor(color);
     glBegin(GL_QUADS);
@@ -59,6 +60,7 @@ void DrawTexturedRectangle(const TextureImage* image, int x, int y, PixelRGBA co
     const float v0 = static_cast<float>((quad.top - top) * image->tex_v / image->height);
     const float v1 = static_cast<float>((quad.bottom - top) * image->tex_v / image->height);
     UseBlendingFor(image, color);
+    UseTextureColor(color);
     glBindTexture(GL_TEXTURE_2D, image->texture);
     SetColor(color);
     glBegin(GL_QUADS);
@@ -204,6 +206,7 @@ bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count,
     if (!regions || count <= 0 || image->alpha_class == ALPHA_TRANSPARENT) return true;
     PrepareBlit(0);
     UseBlendingFor(image, mask);
+    UseTextureColor(mask);
     glBindTexture(GL_TEXTURE_2D, image->texture);
     SetColor(mask);
     glBegin(GL_QUADS);

@@ -52,6 +52,7 @@ struct DriverState {
     int blend_class = -1;  // the blend mode in effect (BLEND for all but ADD, SUBTRACT, MULTIPLY)
     bool texturing = false;
     bool blending = true;  // GL_BLEND, off only for opaque blits that blending would not change
+    bool replacing = false;  // texture environment REPLACE (blits in white) rather than MODULATE
     // The current colour and clear colour as last set, so that runs of
     // drawing in one colour do not set it again; unknown in a new context.
     uint32_t color = 0;
@@ -115,6 +116,10 @@ void BeginShape(GLenum primitive);
 void UseBlendingFor(const TextureImage* image, PixelRGBA color);
 // Blending on, as every other draw needs it.
 void UseBlending();
+// The texture environment of a textured draw in this colour. Modulating by
+// white multiplies every channel by exactly one, so a white blit replaces
+// the colour by the texel instead: the same pixels for less rasteriser work.
+void UseTextureColor(PixelRGBA color);
 // Draws the image's texture onto the quadrilateral, modulated by colour, in
 // the state PrepareBlit set.
 void DrawTexturedQuad(const TextureImage* image, const int x[4], const int y[4], PixelRGBA color);

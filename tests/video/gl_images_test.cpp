@@ -158,6 +158,24 @@ TEST_F(ImageTest, DrawingAfterAnOpaqueBlitBlendsAgain) {
     Driver().DestroyImage(glass);
 }
 
+// A blit in white takes the texels as they are; a tinted one after it is tinted.
+TEST_F(ImageTest, TintedBlitAfterAWhiteOneIsTinted) {
+    const std::vector<PixelRGBA> pixels(16, PixelRGBA{200, 100, 40, 255});
+    DriverImage image = Driver().CreateImage(4, 4, pixels.data());
+    ASSERT_NE(image, nullptr);
+    Driver().BlitImage(image, 0, 0, BLEND);
+    Driver().BlitImageMask(image, 8, 0, BLEND, PixelRGBA{128, 255, 0, 255}, MULTIPLY);
+    const ImageRegion region = {0, 0, 4, 4, 16, 0};
+    ASSERT_TRUE(Driver().BlitImageRegions(image, &region, 1, PixelRGBA{255, 0, 255, 255}));
+    EXPECT_EQ(Pack(ScreenPixel(1, 1)), Pack(PixelRGBA{200, 100, 40, 255}));
+    const PixelRGBA tinted = ScreenPixel(9, 1);
+    EXPECT_NEAR(tinted.red, 100, 1) << Describe(tinted);
+    EXPECT_EQ(tinted.green, 100) << Describe(tinted);
+    EXPECT_EQ(tinted.blue, 0) << Describe(tinted);
+    EXPECT_EQ(Pack(ScreenPixel(17, 1)), Pack(PixelRGBA{200, 0, 40, 255}));
+    Driver().DestroyImage(image);
+}
+
 // A grabbed image gets its texture when it is first drawn, whole or in regions.
 TEST_F(ImageTest, GrabbedImageDrawsWhatWasGrabbed) {
     const std::vector<PixelRGBA> pixels = Pattern(6, 4);
