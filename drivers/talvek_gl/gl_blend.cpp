@@ -57,12 +57,26 @@ void UseTexturing(bool on) {
     g_state.texturing = on;
 }
 
+void SetBlending(bool on) {
+    if (g_state.blending == on) return;
+    if (on) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    g_state.blending = on;
+}
+
 }  // namespace
 
 void ResetRenderState() {
     ApplyBlend(MODE_BLEND);
+    glEnable(GL_BLEND);
+    g_state.blending = true;
     glDisable(GL_TEXTURE_2D);
     g_state.texturing = false;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    g_state.replacing = false;
     g_state.color_known = false;
     g_state.clear_color_known = false;
     g_state.freshly_cleared = false;
@@ -79,7 +93,25 @@ void BeginShape(GLenum primitive) {
     g_state.freshly_cleared = false;
     UseTexturing(false);
     if (g_state.blend_class != MODE_BLEND) ApplyBlend(MODE_BLEND);
+    SetBlending(true);
     glBegin(primitive);
+}
+
+// Source alpha 255 makes BLEND's result the source colour exactly; the
+// margins of one-to-one sampling keep every texel inside the image.
+void UseBlendingFor(const TextureImage* image, PixelRGBA color) {
+    const bool unchanged_by_blending = g_state.blend_class == MODE_BLEND && image->alpha_class == ALPHA_OPAQUE &&
+                                       color.alpha == 255 && g_state.filter == GL_NEAREST && !image->reduced;
+    SetBlending(!unchanged_by_blending);
+}
+
+void UseBlending() { SetBlending(true); }
+
+void UseTextureColor(PixelRGBA color) {
+    const bool replace = PackColor(color) == 0xFFFFFFFFu;
+    if (g_state.replacing == replace) return;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, replace ? GL_REPLACE : GL_MODULATE);
+    g_state.replacing = replace;
 }
 
 }  // namespace talvek_gl

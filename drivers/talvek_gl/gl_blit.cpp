@@ -10,6 +10,8 @@
 namespace talvek_gl {
 
 void DrawTexturedQuad(const TextureImage* image, const int x[4], const int y[4], PixelRGBA color) {
+    UseBlending();
+    UseTextureColor(color);
     glBindTexture(GL_TEXTURE_2D, image->texture);
     SetColor(color);
     glBegin(GL_QUADS);
@@ -57,6 +59,8 @@ void DrawTexturedRectangle(const TextureImage* image, int x, int y, PixelRGBA co
     const float u1 = static_cast<float>((quad.right - left) * image->tex_u / image->width);
     const float v0 = static_cast<float>((quad.top - top) * image->tex_v / image->height);
     const float v1 = static_cast<float>((quad.bottom - top) * image->tex_v / image->height);
+    UseBlendingFor(image, color);
+    UseTextureColor(color);
     glBindTexture(GL_TEXTURE_2D, image->texture);
     SetColor(color);
     glBegin(GL_QUADS);
@@ -201,6 +205,8 @@ bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count,
     if (g_state.filter != GL_NEAREST || !image || !EnsureTexture(image) || image->reduced) return false;
     if (!regions || count <= 0 || image->alpha_class == ALPHA_TRANSPARENT) return true;
     PrepareBlit(0);
+    UseBlendingFor(image, mask);
+    UseTextureColor(mask);
     glBindTexture(GL_TEXTURE_2D, image->texture);
     SetColor(mask);
     glBegin(GL_QUADS);

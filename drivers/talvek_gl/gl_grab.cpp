@@ -53,12 +53,13 @@ void DirectGrab(int x, int y, int width, int height, PixelRGBA* pixels) {
 }
 
 // Read straight into the new image's own pixels; a rectangle off the screen
-// grabs nothing, and the pixels are transparent black.
+// grabs nothing, and the pixels are transparent black. The texture is made
+// when the image is first drawn.
 DriverImage GrabImage(int x, int y, int width, int height) {
     TextureImage* image = AllocateImage(width, height);
     if (!image) return nullptr;
     if (!ReadScreenRectangle(x, y, width, height, image->pixels)) {
         std::fill(image->pixels, image->pixels + static_cast<size_t>(width) * height, PixelRGBA{0, 0, 0, 0});
     }
-    return FinishImage(image);
+    return FinishImageUnuploaded(image);
 }

@@ -148,6 +148,16 @@ TextureImage* FinishImage(TextureImage* image) {
     return image;
 }
 
+TextureImage* FinishImageUnuploaded(TextureImage* image) {
+    if (image->width > kLargestTextureSide || image->height > kLargestTextureSide) {
+        delete[] image->pixels;
+        delete image;
+        return nullptr;
+    }
+    image->alpha_class = ClassifyAlpha(image->width, image->height, image->pixels);
+    return image;
+}
+
 TextureImage* NewImage(int width, int height, const PixelRGBA* pixels) {
     if (!pixels) return nullptr;
     TextureImage* image = AllocateImage(width, height);

@@ -51,6 +51,8 @@ struct DriverState {
     ClipRect clip;  // screen coordinates, width and height never negative
     int blend_class = -1;  // the blend mode in effect (BLEND for all but ADD, SUBTRACT, MULTIPLY)
     bool texturing = false;
+    bool blending = true;  // GL_BLEND, off only for opaque blits that blending would not change
+    bool replacing = false;  // texture environment REPLACE (blits in white) rather than MODULATE
     // The current colour and clear colour as last set, so that runs of
     // drawing in one colour do not set it again; unknown in a new context.
     uint32_t color = 0;
@@ -94,6 +96,10 @@ TextureImage* AllocateImage(int width, int height);
 // Uploads the pixels and classifies their alpha; frees the image and returns
 // null on failure.
 TextureImage* FinishImage(TextureImage* image);
+// Classifies the alpha and leaves the upload to the first draw (EnsureTexture):
+// an image read off the screen is often only looked at or saved. Null, with
+// the image freed, for a size no texture can take.
+TextureImage* FinishImageUnuploaded(TextureImage* image);
 void FreeImage(TextureImage* image);
 
 // Applies BLEND and untextured drawing, forgetting what was set before (a
@@ -103,6 +109,17 @@ void ResetRenderState();
 void PrepareBlit(int mode);
 // Texturing off, BLEND, then glBegin(primitive).
 void BeginShape(GLenum primitive);
+// Blending for a textured draw after PrepareBlit. A BLEND-mode blit of an
+// opaque image in an opaque colour, its texels sampled one to one (nearest,
+// not reduced), writes its source colours unchanged: blending is then turned
+// off, which spares the rasteriser reading the screen back.
+void UseBlendingFor(const TextureImage* image, PixelRGBA color);
+// Blending on, as every other draw needs it.
+void UseBlending();
+// The texture environment of a textured draw in this colour. Modulating by
+// white multiplies every channel by exactly one, so a white blit replaces
+// the colour by the texel instead: the same pixels for less rasteriser work.
+void UseTextureColor(PixelRGBA color);
 // Draws the image's texture onto the quadrilateral, modulated by colour, in
 // the state PrepareBlit set.
 void DrawTexturedQuad(const TextureImage* image, const int x[4], const int y[4], PixelRGBA color);

@@ -131,6 +131,69 @@ TEST_F(ImageTest, TransformedBlitStretchesOntoTheQuadrilateral) {
     Driver().DestroyImage(image);
 }
 
+// An opaque image draws without blending; whatever comes next blends again.
+TEST_F(ImageTest, DrawingAfterAnOpaqueBlitBlendsAgain) {
+    const std::vector<PixelRGBA> opaque(16, PixelRGBA{200, 100, 40, 255});
+    const std::vector<PixelRGBA> half(16, PixelRGBA{0, 0, 200, 128});
+    DriverImage solid = Driver().CreateImage(4, 4, opaque.data());
+    DriverImage glass = Driver().CreateImage(4, 4, half.data());
+    ASSERT_NE(solid, nullptr);
+    ASSERT_NE(glass, nullptr);
+    Driver().BlitImage(solid, 0, 0, BLEND);
+    Driver().BlitImage(glass, 0, 0, BLEND);
+    Driver().BlitImage(solid, 8, 0, BLEND);
+    Driver().DrawRectangle(8, 0, 4, 4, PixelRGBA{0, 200, 0, 128});
+    Driver().BlitImage(solid, 16, 0, BLEND);
+    const int x[4] = {16, 20, 20, 16};
+    const int y[4] = {0, 0, 4, 4};
+    Driver().TransformBlitImage(glass, x, y, BLEND);
+    const PixelRGBA blended[3] = {ScreenPixel(1, 1), ScreenPixel(9, 1), ScreenPixel(17, 1)};
+    const PixelRGBA expected[3] = {{100, 50, 120, 255}, {100, 150, 20, 255}, {100, 50, 120, 255}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(blended[i].red, expected[i].red, 1) << i << " " << Describe(blended[i]);
+        EXPECT_NEAR(blended[i].green, expected[i].green, 1) << i << " " << Describe(blended[i]);
+        EXPECT_NEAR(blended[i].blue, expected[i].blue, 1) << i << " " << Describe(blended[i]);
+    }
+    Driver().DestroyImage(solid);
+    Driver().DestroyImage(glass);
+}
+
+// A blit in white takes the texels as they are; a tinted one after it is tinted.
+TEST_F(ImageTest, TintedBlitAfterAWhiteOneIsTinted) {
+    const std::vector<PixelRGBA> pixels(16, PixelRGBA{200, 100, 40, 255});
+    DriverImage image = Driver().CreateImage(4, 4, pixels.data());
+    ASSERT_NE(image, nullptr);
+    Driver().BlitImage(image, 0, 0, BLEND);
+    Driver().BlitImageMask(image, 8, 0, BLEND, PixelRGBA{128, 255, 0, 255}, MULTIPLY);
+    const ImageRegion region = {0, 0, 4, 4, 16, 0};
+    ASSERT_TRUE(Driver().BlitImageRegions(image, &region, 1, PixelRGBA{255, 0, 255, 255}));
+    EXPECT_EQ(Pack(ScreenPixel(1, 1)), Pack(PixelRGBA{200, 100, 40, 255}));
+    const PixelRGBA tinted = ScreenPixel(9, 1);
+    EXPECT_NEAR(tinted.red, 100, 1) << Describe(tinted);
+    EXPECT_EQ(tinted.green, 100) << Describe(tinted);
+    EXPECT_EQ(tinted.blue, 0) << Describe(tinted);
+    EXPECT_EQ(Pack(ScreenPixel(17, 1)), Pack(PixelRGBA{200, 0, 40, 255}));
+    Driver().DestroyImage(image);
+}
+
+// A grabbed image gets its texture when it is first drawn, whole or in regions.
+TEST_F(ImageTest, GrabbedImageDrawsWhatWasGrabbed) {
+    const std::vector<PixelRGBA> pixels = Pattern(6, 4);
+    Driver().DirectBlit(2, 3, 6, 4, pixels.data());
+    const std::vector<PixelRGBA> shown = Grab(2, 3, 6, 4);
+    DriverImage grabbed = Driver().GrabImage(2, 3, 6, 4);
+    ASSERT_NE(grabbed, nullptr);
+    Driver().BlitImage(grabbed, 20, 10, BLEND);
+    EXPECT_EQ(Packed(Grab(20, 10, 6, 4)), Packed(shown));
+    DriverImage regions = Driver().GrabImage(2, 3, 6, 4);
+    ASSERT_NE(regions, nullptr);
+    const ImageRegion region = {1, 2, 5, 2, 30, 20};
+    ASSERT_TRUE(Driver().BlitImageRegions(regions, &region, 1, kWhite));
+    EXPECT_EQ(Packed(Grab(30, 20, 5, 2)), Packed(Grab(3, 5, 5, 2)));
+    Driver().DestroyImage(grabbed);
+    Driver().DestroyImage(regions);
+}
+
 // The program asks for rectangles on the screen; one that is not gives
 // transparent black, never whatever the memory held.
 TEST_F(ImageTest, GrabOffTheScreenGivesZeroedPixelsAndLeavesArraysAlone) {
