@@ -62,6 +62,20 @@ void MakeSharedObjects() {
     g_state.zero_coords = MakeBuffer(zero, sizeof(zero));
 }
 
+// The program for one-colour shapes and where its colour goes; none when a
+// function it needs is missing.
+void MakeOneColorProgram() {
+    GLuint program = g_state.program && gl.Uniform4f && gl.GetUniformLocation ? BuildOneColorProgram() : 0;
+    const GLint location = program ? gl.GetUniformLocation(program, "Colour") : -1;
+    if (program && location < 0) {
+        gl.DeleteProgram(program);
+        program = 0;
+    }
+    g_state.one_color_program = program;
+    g_state.one_color_location = location;
+    g_state.one_color_set = false;  // a new program holds no colour yet
+}
+
 void SetUpRendering() {
     const int s = g_state.scale;
     glDisable(GL_DEPTH_TEST);
@@ -196,6 +210,7 @@ bool InitVideoDriver(SDL_Window* window, int screen_width, int screen_height) {
     if (g_state.program && gl.UseProgram) gl.UseProgram(g_state.program);
     g_state.current_program = g_state.program;
     g_state.plain_program = g_state.program ? BuildPlainProgram() : 0;
+    MakeOneColorProgram();
     SetUniform("ScreenWidth", static_cast<float>(s * screen_width));
     SetUniform("ScreenHeight", static_cast<float>(s * screen_height));
     SetUpRendering();
@@ -221,8 +236,11 @@ void CloseVideoDriver() {
     g_state.bound_texture = 0;
     if (g_state.program && gl.DeleteProgram) gl.DeleteProgram(g_state.program);
     if (g_state.plain_program && gl.DeleteProgram) gl.DeleteProgram(g_state.plain_program);
+    if (g_state.one_color_program && gl.DeleteProgram) gl.DeleteProgram(g_state.one_color_program);
     g_state.program = 0;
     g_state.plain_program = 0;
+    g_state.one_color_program = 0;
+    g_state.one_color_set = false;
     g_state.current_program = 0;
     DestroyContext();
     g_state.grab_scratch = std::vector<PixelRGBA>();

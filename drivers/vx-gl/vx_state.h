@@ -46,6 +46,7 @@ struct GlFunctions {
     PFNGLDELETEPROGRAMPROC DeleteProgram = nullptr;
     PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation = nullptr;
     PFNGLPROGRAMUNIFORM1FPROC ProgramUniform1f = nullptr;
+    PFNGLUNIFORM4FPROC Uniform4f = nullptr;  // fetched without a log line
     PFNGLBLENDFUNCSEPARATEPROC BlendFuncSeparate = nullptr;
     PFNGLCOPYBUFFERSUBDATAPROC CopyBufferSubData = nullptr;
     PFNGLGENERATEMIPMAPPROC GenerateMipmap = nullptr;
@@ -79,6 +80,12 @@ struct DriverState {
     int max_texture_size = 64;  // the least every context allows
     GLuint program = 0;
     GLuint plain_program = 0;  // for shapes: the colour alone (0 when it could not be made)
+    // For shapes of one colour: the colour as a uniform, so that the
+    // rasteriser interpolates nothing (0 when it could not be made).
+    GLuint one_color_program = 0;
+    GLint one_color_location = -1;
+    bool one_color_set = false;  // the uniform holds one_color
+    uint32_t one_color = 0;
     GLuint current_program = 0;
     GLuint white_texture = 0;
     GLuint full_coords = 0;  // (0,0) (1,0) (1,1) (0,1)
@@ -186,5 +193,8 @@ GLuint BuildEmbeddedProgram();
 // The program for shapes (the white texel times the colour is the colour),
 // made without messages; 0 when it cannot be made.
 GLuint BuildPlainProgram();
+// The program for shapes whose vertices all have one colour, given as the
+// uniform "Colour"; 0 when it cannot be made.
+GLuint BuildOneColorProgram();
 
 }  // namespace vxgl

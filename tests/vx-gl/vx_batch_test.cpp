@@ -93,5 +93,41 @@ TEST_F(BatchTest, WaitingDrawsAreDrawnBeforeTheirStateChanges) {
     Driver().DestroyImage(changed);
 }
 
+// A batch of points of one colour is drawn with that colour given once; it
+// must follow each new colour, step back for points of several colours and
+// be given again in a new context.
+TEST_F(BatchTest, PointsShowTheirColoursWhetherOneOrMany) {
+    Driver().DrawPoint(1, 1, kRed);
+    EXPECT_EQ(Pack(ScreenPixel(1, 1)), Pack(kRed));
+    Driver().DrawPoint(2, 1, kGreen);
+    EXPECT_EQ(Pack(ScreenPixel(2, 1)), Pack(kGreen));
+
+    auto draw_points = [](const std::function<void()>& after_each) {
+        for (int i = 0; i < 40; ++i) {
+            Driver().DrawPoint(i, 5 + i % 3, kColors[i % 3 == 0 ? 0 : i % 4]);
+            after_each();
+        }
+        for (int i = 0; i < 40; ++i) {
+            Driver().DrawPoint(i, 10, kColors[1]);
+            after_each();
+        }
+    };
+    ResetTestScreen();
+    draw_points([] {});
+    const std::vector<uint32_t> batched = Packed(GrabScreen());
+    ResetTestScreen();
+    draw_points([] { ScreenPixel(0, 0); });
+    EXPECT_EQ(Packed(GrabScreen()), batched);
+
+    Driver().DrawPoint(3, 3, kBlue);
+    EXPECT_EQ(Pack(ScreenPixel(3, 3)), Pack(kBlue));
+    const int width = GetScreenWidth(), height = GetScreenHeight();
+    SwitchResolution(width / 2, height / 2);
+    ResetTestScreen();
+    Driver().DrawPoint(3, 3, kBlue);
+    EXPECT_EQ(Pack(ScreenPixel(3, 3)), Pack(kBlue));
+    SwitchResolution(width, height);
+}
+
 }  // namespace
 }  // namespace talvek_test
