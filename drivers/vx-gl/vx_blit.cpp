@@ -133,7 +133,7 @@ void AverageBlit(VxImage* image, int x, int y, PixelRGBA mask) {
     const int bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + image->height, g_state.screen_height));
     if (left < right && top < bottom) {
         std::vector<PixelRGBA> part(static_cast<size_t>(right - left) * (bottom - top));
-        ReadScreen(left, top, right - left, bottom - top, part.data());
+        ReadScreen(left, top, right - left, bottom - top, part.data(), static_cast<size_t>(right - left));
         for (int row = top; row < bottom; ++row) {
             std::copy(part.begin() + static_cast<size_t>(row - top) * (right - left),
                       part.begin() + static_cast<size_t>(row - top + 1) * (right - left),

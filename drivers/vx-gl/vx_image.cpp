@@ -125,6 +125,32 @@ VxImage* NewPaddedImage(int width, int height, const PixelRGBA* pixels) {
     return image;
 }
 
+VxImage* NewPaddedImageFilledBy(int width, int height, const std::function<void(PixelRGBA*, size_t)>& fill) {
+    if (!ValidSize(width, height) || !g_state.context) return nullptr;
+    const int texture_width = PaddedSide(width + 1);
+    const int texture_height = PaddedSide(height);
+    if (!TextureFits(texture_width, texture_height)) return nullptr;
+    VxImage* image = NewRecord(width, height);
+    if (!image) return nullptr;
+    try {
+        // Zeroed: the unused part is never left undefined.
+        image->pixels.resize(static_cast<size_t>(texture_width) * texture_height);
+    } catch (const std::bad_alloc&) {
+        FreeImage(image);
+        return nullptr;
+    }
+    PixelRGBA* texels = image->pixels.data();
+    for (int row = 0; row < height; ++row) texels[static_cast<size_t>(row) * texture_width] = kWhite;
+    if (height == 0) texels[0] = kWhite;
+    fill(texels + 1, static_cast<size_t>(texture_width));
+    image->texture_width = texture_width;
+    image->texture_height = texture_height;
+    image->first_column = 1;
+    UploadTexture(image, image->texture, texture_width, texture_height, texels);
+    WriteCoords(image);
+    return image;
+}
+
 void FreeImage(VxImage* image) {
     if (!image) return;
     // A texture or buffer of an earlier context died with it; its name may

@@ -7,6 +7,7 @@
 #include <SDL_opengl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,9 @@ bool TextureFits(int width, int height);
 // Filters of every texture, then mipmaps.
 void SetTextureFilters();
 VxImage* NewPaddedImage(int width, int height, const PixelRGBA* pixels);
+// A padded image whose width × height pixels fill(first, stride) writes in
+// place: rows top first, stride pixels apart, beginning at first.
+VxImage* NewPaddedImageFilledBy(int width, int height, const std::function<void(PixelRGBA*, size_t)>& fill);
 // Loads pixels (width × height) as the image's padded texture and coordinates.
 bool LoadPadded(VxImage* image, const PixelRGBA* pixels);
 void FreeImage(VxImage* image);
@@ -137,8 +141,9 @@ void FreeImage(VxImage* image);
 bool ReadImagePixels(const VxImage* image, std::vector<PixelRGBA>* out);
 
 void BindTexture(GLuint texture);
-// Reads the screen rectangle (inside the screen) top row first.
-void ReadScreen(int x, int y, int width, int height, PixelRGBA* out);
+// Reads the screen rectangle (inside the screen) top row first, each row
+// stride pixels after the one before.
+void ReadScreen(int x, int y, int width, int height, PixelRGBA* out, size_t stride);
 
 // Drawing goes through one batch of vertices. Consecutive draws of points,
 // of independent lines or of triangles with the same texture and blend mode
