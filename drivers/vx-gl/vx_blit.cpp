@@ -72,11 +72,12 @@ void RestoreBlendMode(int mode) {
 
 namespace {
 
-// The image lies wholly outside the clipping rectangle.
+// The image lies wholly outside the visible part of the clipping rectangle.
+// What is not culled then starts near the screen, so its corners fit an int.
 bool Culled(int x, int y, int width, int height) {
-    const ClipRect& c = g_state.clip;
-    return int64_t{x} + width < c.x || int64_t{y} + height < c.y || x > int64_t{c.x} + c.width ||
-           y > int64_t{c.y} + c.height;
+    const VisibleArea a = GetVisibleArea();
+    return a.left >= a.right || a.top >= a.bottom || int64_t{x} + width < a.left || int64_t{y} + height < a.top ||
+           x > a.right || y > a.bottom;
 }
 
 // The texture on the quadrilateral, the corners' texture coordinates given
@@ -86,13 +87,20 @@ void DrawTexturedFan(GLuint texture, const float coords[8], const int x[4], cons
                      const PixelRGBA* mask) {
     if (!g_state.context) return;
     const PixelRGBA color = mask ? *mask : kWhite;
+    BatchVertex corners[4];
+    for (int c = 0; c < 4; ++c) {
+        corners[c] = BatchVertex{float(x[c]), float(y[c]), coords[2 * c], coords[2 * c + 1], color};
+    }
+    if (AnyFar(corners, 4)) {
+        AppendCutTriangle(texture, mode, corners[0], corners[1], corners[2]);
+        AppendCutTriangle(texture, mode, corners[0], corners[2], corners[3]);
+        return;
+    }
     BatchVertex* out = AppendVertices(GL_TRIANGLES, texture, mode, 6);
     for (int t = 0; t < 2; ++t) {
-        int corners[3];
-        FanTriangle(t, corners);
-        for (int c : corners) {
-            *out++ = BatchVertex{float(x[c]), float(y[c]), coords[2 * c], coords[2 * c + 1], color};
-        }
+        int fan[3];
+        FanTriangle(t, fan);
+        for (int c : fan) *out++ = corners[c];
     }
 }
 

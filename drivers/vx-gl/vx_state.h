@@ -174,6 +174,24 @@ inline void StripTriangle(int t, int corners[3]) {
     corners[1] = t + 1 - (t & 1);
     corners[2] = t + 2;
 }
+// The part of the screen the clipping rectangle lets through (empty when
+// left >= right or top >= bottom).
+struct VisibleArea {
+    int64_t left, top, right, bottom;
+};
+VisibleArea GetVisibleArea();
+// A vertex too far outside the visible area for OpenGL to be given it: Mesa
+// drops primitives whose coordinates reach 2^31, and floats hold whole
+// pixels only up to 2^24.
+bool IsFar(const BatchVertex& v);
+bool AnyFar(const BatchVertex* v, int count);
+bool AnyFar(const float* xy, int count);  // count points as x, y pairs
+// A triangle or segment with a far vertex, cut to the visible area (with a
+// margin) and appended to the batch; attributes are interpolated to the cut
+// corners.
+void AppendCutTriangle(GLuint texture, int blend_mode, const BatchVertex& a, const BatchVertex& b,
+                       const BatchVertex& c);
+void AppendCutLine(GLuint texture, const BatchVertex& a, const BatchVertex& b);
 // Draws the batch first when it samples the texture.
 void FlushBatchUsing(GLuint texture);
 void SetBlendMode(int mode);
