@@ -13,6 +13,10 @@ DriverState g_state;
 
 namespace {
 
+// The window is the screen magnified by the scale; a larger side would
+// overflow OpenGL's int sizes, and no display shows one.
+constexpr int64_t kLargestWindowSide = 1 << 16;
+
 void PrintError(const char* text) {
     std::fprintf(stderr, "[VX-GL] Error: %s\n", text);
     std::string line = std::string("[VX-GL] Error: ") + text + "\n";
@@ -172,6 +176,11 @@ bool InitVideoDriver(SDL_Window* window, int screen_width, int screen_height) {
     g_state.curve_factor = g_state.config.accurate_curves ? 3.1415927f : 1.5707964f;
     if (!window || screen_width <= 0 || screen_height <= 0) {
         PrintError("No window or no screen size given.");
+        return false;
+    }
+    if (int64_t{screen_width} * g_state.scale > kLargestWindowSide ||
+        int64_t{screen_height} * g_state.scale > kLargestWindowSide) {
+        PrintError("The screen is too large.");
         return false;
     }
     try {

@@ -185,6 +185,20 @@ TEST_P(RingCutTest, ClippedRingShowsWhatTheWholeRingShows) {
     }
 }
 
+// The window is the screen times the scale: a side past 65,536 pixels would
+// overflow OpenGL's sizes and is refused without touching the window.
+TEST_F(VxTest, ScreensWhoseWindowPasses65536PixelsAreRefused) {
+    const auto init = VX_EXPORT(InitVideoDriver);
+    ASSERT_NE(init, nullptr);
+    const int width = GetScreenWidth(), height = GetScreenHeight();
+    EXPECT_FALSE(init(TestWindow(), 65537, 10));
+    EXPECT_FALSE(init(TestWindow(), 10, INT_MAX));
+    EXPECT_FALSE(init(TestWindow(), INT_MAX, INT_MAX));
+    ASSERT_TRUE(init(TestWindow(), width, height));
+    Driver().DrawPoint(1, 1, kRed);
+    EXPECT_EQ(Pack(ScreenPixel(1, 1)), Pack(kRed));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rings, RingCutTest, ::testing::Range<size_t>(0, RingCases().size()),
                          [](const auto& info) { return std::string(RingCases()[info.param].name); });
 
