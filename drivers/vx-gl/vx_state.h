@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -104,9 +107,32 @@ struct DriverState {
 
 extern DriverState g_state;
 
+// Leaves new elements unset where a vector grows: a texture image is
+// written texel by texel once, and zeroing it first as well costs as much
+// again (a padded image per grab).
+template <typename T>
+struct TexelAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = TexelAllocator<U>;
+    };
+    TexelAllocator() = default;
+    template <typename U>
+    TexelAllocator(const TexelAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using Texels = std::vector<PixelRGBA, TexelAllocator<PixelRGBA>>;
+
 // A DriverImage points to one of these.
 struct VxImage {
-    std::vector<PixelRGBA> pixels;  // the padded texture image, or empty when none is kept
+    Texels pixels;  // the padded texture image, or empty when none is kept
     GLuint texture = 0;
     int width = 0;
     int height = 0;
@@ -125,7 +151,7 @@ void AppendLog(const char* line);
 int PaddedSide(int n);
 // The padded texture image of width × height pixels (white first column).
 bool BuildPadded(int width, int height, const PixelRGBA* pixels, int texture_width, int texture_height,
-                 std::vector<PixelRGBA>* out);
+                 Texels* out);
 // A texture of this size fits the context.
 bool TextureFits(int width, int height);
 // Filters of every texture, then mipmaps.
