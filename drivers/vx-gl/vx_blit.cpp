@@ -173,8 +173,9 @@ bool MayShrink(const VxImage* image, const int x[4], const int y[4]) {
     for (int t = 0; t < 2; ++t) {
         int c[3];
         FanTriangle(t, c);
-        const double dx1 = x[c[1]] - x[c[0]], dy1 = y[c[1]] - y[c[0]];
-        const double dx2 = x[c[2]] - x[c[0]], dy2 = y[c[2]] - y[c[0]];
+        // Differences of script corners may pass the int range.
+        const double dx1 = double(x[c[1]]) - x[c[0]], dy1 = double(y[c[1]]) - y[c[0]];
+        const double dx2 = double(x[c[2]]) - x[c[0]], dy2 = double(y[c[2]]) - y[c[0]];
         const double det = dx1 * dy2 - dx2 * dy1;
         if (det == 0) continue;  // covers no pixel
         double du[3], dv[3];
