@@ -39,7 +39,7 @@ bool PrimitiveCorners(GLenum mode, int count, int t, int corners[3], int* size) 
             return true;
         case GL_LINE_STRIP:
         case GL_LINE_LOOP:
-            if (t + 1 >= count + (mode == GL_LINE_LOOP && count > 2 ? 1 : 0)) return false;
+            if (t + 1 >= count + (mode == GL_LINE_LOOP && count >= 2 ? 1 : 0)) return false;
             corners[0] = t;
             corners[1] = (t + 1) % count;
             *size = 2;
