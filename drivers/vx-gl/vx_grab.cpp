@@ -37,6 +37,12 @@ void ReadScreen(int x, int y, int width, int height, PixelRGBA* out, size_t stri
     try {
         window.resize(static_cast<size_t>(width) * s * height * s);
     } catch (const std::bad_alloc&) {
+        // Nothing read: the rectangle is transparent black, never whatever
+        // the caller's memory held.
+        for (int j = 0; j < height; ++j) {
+            std::fill(out + static_cast<size_t>(j) * stride, out + static_cast<size_t>(j) * stride + width,
+                      PixelRGBA{0, 0, 0, 0});
+        }
         return;
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
