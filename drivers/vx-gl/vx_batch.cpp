@@ -4,6 +4,8 @@
 // are each drawn independently of the others in a call, so joining the calls
 // changes no pixel.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "drivers/vx-gl/vx_state.h"
@@ -27,7 +29,33 @@ Batch& PendingBatch() {
     return batch;
 }
 
+uint32_t Packed(PixelRGBA c) {
+    uint32_t packed;
+    std::memcpy(&packed, &c, sizeof(packed));
+    return packed;
+}
+
 bool Joins(GLenum mode) { return mode == GL_POINTS || mode == GL_LINES || mode == GL_TRIANGLES; }
+
+// Every vertex of the batch has the colour *color.
+bool OneColor(const Batch& batch, PixelRGBA* color) {
+    const uint32_t first = Packed(batch.vertices.front().color);
+    for (const BatchVertex& v : batch.vertices) {
+        if (Packed(v.color) != first) return false;
+    }
+    *color = batch.vertices.front().color;
+    return true;
+}
+
+// The one-colour program is current; its uniform is set only when the colour changes.
+void SetOneColor(PixelRGBA color) {
+    const uint32_t packed = Packed(color);
+    if (g_state.one_color_set && g_state.one_color == packed) return;
+    gl.Uniform4f(g_state.one_color_location, color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f,
+                 color.alpha / 255.0f);
+    g_state.one_color = packed;
+    g_state.one_color_set = true;
+}
 
 // The vertices go to OpenGL straight from the batch, which OpenGL copies into
 // its own upload buffer as the call is made. Filling a buffer object of our
@@ -40,13 +68,24 @@ void Draw(const Batch& batch) {
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), start + offsetof(BatchVertex, color));
     if (g_state.bound_texture != batch.texture) BindTexture(batch.texture);
     // Shapes sample only the white texel: the plain program gives the same
-    // colour without sampling.
-    const GLuint program =
-        batch.texture == g_state.white_texture && g_state.plain_program ? g_state.plain_program : g_state.program;
+    // colour without sampling. Points of one colour take the one-colour
+    // program, which spares the rasteriser the colour's set-up for every
+    // point; lines and triangles lose a faster path of Mesa's with it, so
+    // they keep the plain one.
+    GLuint program = g_state.program;
+    PixelRGBA color;
+    const bool shape = batch.texture == g_state.white_texture;
+    const bool one_color = shape && batch.mode == GL_POINTS && g_state.one_color_program && OneColor(batch, &color);
+    if (one_color) {
+        program = g_state.one_color_program;
+    } else if (shape && g_state.plain_program) {
+        program = g_state.plain_program;
+    }
     if (program != g_state.current_program && gl.UseProgram) {
         gl.UseProgram(program);
         g_state.current_program = program;
     }
+    if (one_color) SetOneColor(color);
     SetBlendMode(batch.blend_mode);
     glDrawArrays(batch.mode, 0, static_cast<GLsizei>(batch.vertices.size()));
     RestoreBlendMode(batch.blend_mode);

@@ -72,11 +72,12 @@ void RestoreBlendMode(int mode) {
 
 namespace {
 
-// The image lies wholly outside the clipping rectangle.
+// The image lies wholly outside the visible part of the clipping rectangle.
+// What is not culled then starts near the screen, so its corners fit an int.
 bool Culled(int x, int y, int width, int height) {
-    const ClipRect& c = g_state.clip;
-    return int64_t{x} + width < c.x || int64_t{y} + height < c.y || x > int64_t{c.x} + c.width ||
-           y > int64_t{c.y} + c.height;
+    const VisibleArea a = GetVisibleArea();
+    return a.left >= a.right || a.top >= a.bottom || int64_t{x} + width < a.left || int64_t{y} + height < a.top ||
+           x > a.right || y > a.bottom;
 }
 
 // The texture on the quadrilateral, the corners' texture coordinates given
@@ -86,13 +87,20 @@ void DrawTexturedFan(GLuint texture, const float coords[8], const int x[4], cons
                      const PixelRGBA* mask) {
     if (!g_state.context) return;
     const PixelRGBA color = mask ? *mask : kWhite;
+    BatchVertex corners[4];
+    for (int c = 0; c < 4; ++c) {
+        corners[c] = BatchVertex{float(x[c]), float(y[c]), coords[2 * c], coords[2 * c + 1], color};
+    }
+    if (AnyFar(corners, 4)) {
+        AppendCutTriangle(texture, mode, corners[0], corners[1], corners[2]);
+        AppendCutTriangle(texture, mode, corners[0], corners[2], corners[3]);
+        return;
+    }
     BatchVertex* out = AppendVertices(GL_TRIANGLES, texture, mode, 6);
     for (int t = 0; t < 2; ++t) {
-        int corners[3];
-        FanTriangle(t, corners);
-        for (int c : corners) {
-            *out++ = BatchVertex{float(x[c]), float(y[c]), coords[2 * c], coords[2 * c + 1], color};
-        }
+        int fan[3];
+        FanTriangle(t, fan);
+        for (int c : fan) *out++ = corners[c];
     }
 }
 
@@ -133,7 +141,7 @@ void AverageBlit(VxImage* image, int x, int y, PixelRGBA mask) {
     const int bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + image->height, g_state.screen_height));
     if (left < right && top < bottom) {
         std::vector<PixelRGBA> part(static_cast<size_t>(right - left) * (bottom - top));
-        ReadScreen(left, top, right - left, bottom - top, part.data());
+        ReadScreen(left, top, right - left, bottom - top, part.data(), static_cast<size_t>(right - left));
         for (int row = top; row < bottom; ++row) {
             std::copy(part.begin() + static_cast<size_t>(row - top) * (right - left),
                       part.begin() + static_cast<size_t>(row - top + 1) * (right - left),
@@ -165,8 +173,9 @@ bool MayShrink(const VxImage* image, const int x[4], const int y[4]) {
     for (int t = 0; t < 2; ++t) {
         int c[3];
         FanTriangle(t, c);
-        const double dx1 = x[c[1]] - x[c[0]], dy1 = y[c[1]] - y[c[0]];
-        const double dx2 = x[c[2]] - x[c[0]], dy2 = y[c[2]] - y[c[0]];
+        // Differences of script corners may pass the int range.
+        const double dx1 = double(x[c[1]]) - x[c[0]], dy1 = double(y[c[1]]) - y[c[0]];
+        const double dx2 = double(x[c[2]]) - x[c[0]], dy2 = double(y[c[2]]) - y[c[0]];
         const double det = dx1 * dy2 - dx2 * dy1;
         if (det == 0) continue;  // covers no pixel
         double du[3], dv[3];

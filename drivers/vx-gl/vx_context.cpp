@@ -13,6 +13,10 @@ DriverState g_state;
 
 namespace {
 
+// The window is the screen magnified by the scale; a larger side would
+// overflow OpenGL's int sizes, and no display shows one.
+constexpr int64_t kLargestWindowSide = 1 << 16;
+
 void PrintError(const char* text) {
     std::fprintf(stderr, "[VX-GL] Error: %s\n", text);
     std::string line = std::string("[VX-GL] Error: ") + text + "\n";
@@ -60,6 +64,20 @@ void MakeSharedObjects() {
     g_state.white_colors = MakeBuffer(colors, sizeof(colors));
     g_state.full_coords_twice = MakeBuffer(twice, sizeof(twice));
     g_state.zero_coords = MakeBuffer(zero, sizeof(zero));
+}
+
+// The program for one-colour shapes and where its colour goes; none when a
+// function it needs is missing.
+void MakeOneColorProgram() {
+    GLuint program = g_state.program && gl.Uniform4f && gl.GetUniformLocation ? BuildOneColorProgram() : 0;
+    const GLint location = program ? gl.GetUniformLocation(program, "Colour") : -1;
+    if (program && location < 0) {
+        gl.DeleteProgram(program);
+        program = 0;
+    }
+    g_state.one_color_program = program;
+    g_state.one_color_location = location;
+    g_state.one_color_set = false;  // a new program holds no colour yet
 }
 
 void SetUpRendering() {
@@ -160,6 +178,11 @@ bool InitVideoDriver(SDL_Window* window, int screen_width, int screen_height) {
         PrintError("No window or no screen size given.");
         return false;
     }
+    if (int64_t{screen_width} * g_state.scale > kLargestWindowSide ||
+        int64_t{screen_height} * g_state.scale > kLargestWindowSide) {
+        PrintError("The screen is too large.");
+        return false;
+    }
     try {
         g_state.grab_scratch.assign(static_cast<size_t>(screen_width) * screen_height, PixelRGBA{0, 0, 0, 0});
     } catch (const std::bad_alloc&) {
@@ -196,6 +219,7 @@ bool InitVideoDriver(SDL_Window* window, int screen_width, int screen_height) {
     if (g_state.program && gl.UseProgram) gl.UseProgram(g_state.program);
     g_state.current_program = g_state.program;
     g_state.plain_program = g_state.program ? BuildPlainProgram() : 0;
+    MakeOneColorProgram();
     SetUniform("ScreenWidth", static_cast<float>(s * screen_width));
     SetUniform("ScreenHeight", static_cast<float>(s * screen_height));
     SetUpRendering();
@@ -221,8 +245,11 @@ void CloseVideoDriver() {
     g_state.bound_texture = 0;
     if (g_state.program && gl.DeleteProgram) gl.DeleteProgram(g_state.program);
     if (g_state.plain_program && gl.DeleteProgram) gl.DeleteProgram(g_state.plain_program);
+    if (g_state.one_color_program && gl.DeleteProgram) gl.DeleteProgram(g_state.one_color_program);
     g_state.program = 0;
     g_state.plain_program = 0;
+    g_state.one_color_program = 0;
+    g_state.one_color_set = false;
     g_state.current_program = 0;
     DestroyContext();
     g_state.grab_scratch = std::vector<PixelRGBA>();

@@ -1,24 +1,26 @@
 // Circles and ellipses as polygons whose vertex count grows with the
 // radius (curve factor k: π accurate, π/2 fast), and Bézier curves as points.
+// Rings of more vertices than a screen needs are cut to the part that can
+// reach the visible area (vx_ring.cpp), so a huge radius costs what is
+// visible and is still drawn with all of its vertices.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "drivers/vx-gl/vx_exports.h"
+#include "drivers/vx-gl/vx_ring.h"
 #include "drivers/vx-gl/vx_state.h"
 
 using namespace vxgl;
 
 namespace {
 
-// Enough for a smooth outline of any radius on any screen; a script's huge
-// radius must not make the driver allocate gigabytes.
-constexpr int kMostVertices = 1 << 16;
+// Rings of up to this many vertices are drawn whole from one array.
+constexpr int64_t kMostWholeVertices = 1 << 16;
 
-int VertexCount(float factor, int radius) {
-    const double n = std::trunc(static_cast<double>(factor) * radius);
-    if (n > kMostVertices) return kMostVertices;
-    return static_cast<int>(n);
+// trunc(k × radius), computed wide: 2^31 × π needs more than an int.
+int64_t VertexCount(float factor, int radius) {
+    return static_cast<int64_t>(std::trunc(static_cast<double>(factor) * radius));
 }
 
 // n vertices around the centre; the last two pass the starting angle again.
@@ -38,14 +40,16 @@ std::vector<float> RingVertices(int cx, int cy, int rx, int ry, int n, float off
 
 void DrawOutlinedCircle(int x, int y, int radius, PixelRGBA color, int) {
     if (radius <= 2) return DrawPoint(x, y, color);
-    const int n = VertexCount(g_state.curve_factor, radius);
+    const int64_t n = VertexCount(g_state.curve_factor, radius);
+    if (n > kMostWholeVertices) return AppendRingOutline(Ring(x, y, radius, radius, n), color);
     const std::vector<float> xy = RingVertices(x, y, radius, radius, n, 0.5f);
     DrawVerticesOneColor(GL_LINE_LOOP, xy.data(), color, n);
 }
 
 void DrawFilledCircle(int x, int y, int radius, PixelRGBA color, int) {
     if (radius <= 2) return DrawPoint(x, y, color);
-    const int n = VertexCount(g_state.curve_factor, radius);
+    const int64_t n = VertexCount(g_state.curve_factor, radius);
+    if (n > kMostWholeVertices) return AppendRingFill(Ring(x, y, radius, radius, n), color);
     const std::vector<float> xy = RingVertices(x, y, radius, radius, n);
     DrawVerticesOneColor(GL_TRIANGLE_FAN, xy.data(), color, n);
 }
@@ -53,7 +57,8 @@ void DrawFilledCircle(int x, int y, int radius, PixelRGBA color, int) {
 // colors[1] at the centre, colors[0] at the edge.
 void DrawGradientCircle(int x, int y, int radius, const PixelRGBA colors[2], int) {
     if (radius <= 2) return DrawPoint(x, y, colors[0]);
-    const int n = VertexCount(g_state.curve_factor, radius);
+    const int64_t n = VertexCount(g_state.curve_factor, radius);
+    if (n > kMostWholeVertices) return AppendRingGradient(Ring(x, y, radius, radius, n), colors[1], colors[0]);
     std::vector<float> xy = RingVertices(x, y, radius, radius, n);
     xy.insert(xy.begin(), {static_cast<float>(x), static_cast<float>(y)});
     std::vector<PixelRGBA> fill(static_cast<size_t>(n) + 1, colors[0]);
@@ -62,15 +67,17 @@ void DrawGradientCircle(int x, int y, int radius, const PixelRGBA colors[2], int
 }
 
 void DrawOutlinedEllipse(int x, int y, int radius_x, int radius_y, PixelRGBA color) {
-    const int n = VertexCount(g_state.curve_factor, std::max(radius_x, radius_y));
+    const int64_t n = VertexCount(g_state.curve_factor, std::max(radius_x, radius_y));
     if (n <= 4) return DrawPoint(x, y, color);
+    if (n > kMostWholeVertices) return AppendRingOutline(Ring(x, y, radius_x, radius_y, n), color);
     const std::vector<float> xy = RingVertices(x, y, radius_x, radius_y, n, 0.5f);
     DrawVerticesOneColor(GL_LINE_LOOP, xy.data(), color, n);
 }
 
 void DrawFilledEllipse(int x, int y, int radius_x, int radius_y, PixelRGBA color) {
-    const int n = VertexCount(g_state.curve_factor, std::max(radius_x, radius_y));
+    const int64_t n = VertexCount(g_state.curve_factor, std::max(radius_x, radius_y));
     if (n <= 4) return DrawPoint(x, y, color);
+    if (n > kMostWholeVertices) return AppendRingFill(Ring(x, y, radius_x, radius_y, n), color);
     const std::vector<float> xy = RingVertices(x, y, radius_x, radius_y, n);
     DrawVerticesOneColor(GL_TRIANGLE_FAN, xy.data(), color, n);
 }

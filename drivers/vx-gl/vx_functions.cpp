@@ -83,6 +83,7 @@ bool LoadGlFunctions() {
     Fetch("glCopyBufferSubData", &gl.CopyBufferSubData);
     Fetch("glGenerateMipmap", &gl.GenerateMipmap);
     Fetch("glBlendEquation", &gl.BlendEquation);
+    gl.Uniform4f = reinterpret_cast<PFNGLUNIFORM4FPROC>(SDL_GL_GetProcAddress("glUniform4f"));
     if (!gl.GenerateMipmap) {
         gl.GenerateMipmap = GenerateNoMipmap;
         g_state.nearest_min_filter = GL_NEAREST;

@@ -55,20 +55,38 @@ int PaddedSide(int n) {
     return side;
 }
 
-bool BuildPadded(int width, int height, const PixelRGBA* pixels, int texture_width, int texture_height,
-                 std::vector<PixelRGBA>* out) {
+namespace {
+
+// Room for the padded texture image with everything but the image's own
+// pixels written: the white first column and the unused part, zeroed rather
+// than left undefined.
+bool AllocatePadded(int width, int height, int texture_width, int texture_height, Texels* out) {
     try {
-        // The unused part is zeroed rather than left undefined.
-        out->assign(static_cast<size_t>(texture_width) * texture_height, PixelRGBA{0, 0, 0, 0});
+        out->resize(static_cast<size_t>(texture_width) * texture_height);
     } catch (const std::bad_alloc&) {
         return false;
     }
+    const size_t tail = static_cast<size_t>(texture_width - 1 - width);
     for (int row = 0; row < height; ++row) {
         PixelRGBA* line = out->data() + static_cast<size_t>(row) * texture_width;
         line[0] = kWhite;
+        std::memset(line + 1 + width, 0, tail * sizeof(PixelRGBA));
+    }
+    std::memset(out->data() + static_cast<size_t>(height) * texture_width, 0,
+                static_cast<size_t>(texture_height - height) * texture_width * sizeof(PixelRGBA));
+    if (height == 0) (*out)[0] = kWhite;
+    return true;
+}
+
+}  // namespace
+
+bool BuildPadded(int width, int height, const PixelRGBA* pixels, int texture_width, int texture_height,
+                 Texels* out) {
+    if (!AllocatePadded(width, height, texture_width, texture_height, out)) return false;
+    for (int row = 0; row < height; ++row) {
+        PixelRGBA* line = out->data() + static_cast<size_t>(row) * texture_width;
         if (width > 0) std::memcpy(line + 1, pixels + static_cast<size_t>(row) * width, width * sizeof(PixelRGBA));
     }
-    if (height == 0) (*out)[0] = kWhite;
     return true;
 }
 
@@ -103,7 +121,7 @@ bool LoadPadded(VxImage* image, const PixelRGBA* pixels) {
     const int texture_width = PaddedSide(image->width + 1);
     const int texture_height = PaddedSide(image->height);
     if (!TextureFits(texture_width, texture_height)) return false;
-    std::vector<PixelRGBA> padded;
+    Texels padded;
     if (!BuildPadded(image->width, image->height, pixels, texture_width, texture_height, &padded)) return false;
     image->pixels.swap(padded);
     image->texture_width = texture_width;
@@ -122,6 +140,27 @@ VxImage* NewPaddedImage(int width, int height, const PixelRGBA* pixels) {
         FreeImage(image);
         return nullptr;
     }
+    return image;
+}
+
+VxImage* NewPaddedImageFilledBy(int width, int height, const std::function<void(PixelRGBA*, size_t)>& fill) {
+    if (!ValidSize(width, height) || !g_state.context) return nullptr;
+    const int texture_width = PaddedSide(width + 1);
+    const int texture_height = PaddedSide(height);
+    if (!TextureFits(texture_width, texture_height)) return nullptr;
+    VxImage* image = NewRecord(width, height);
+    if (!image) return nullptr;
+    if (!AllocatePadded(width, height, texture_width, texture_height, &image->pixels)) {
+        FreeImage(image);
+        return nullptr;
+    }
+    PixelRGBA* texels = image->pixels.data();
+    fill(texels + 1, static_cast<size_t>(texture_width));
+    image->texture_width = texture_width;
+    image->texture_height = texture_height;
+    image->first_column = 1;
+    UploadTexture(image, image->texture, texture_width, texture_height, texels);
+    WriteCoords(image);
     return image;
 }
 

@@ -21,11 +21,68 @@ namespace {
 
 BatchVertex Vertex(const float* xy, int i, PixelRGBA color) { return BatchVertex{xy[2 * i], xy[2 * i + 1], 0, 0, color}; }
 
+// The corners of primitive t of the mode (a strip or a fan as triangles, a
+// strip or a loop of lines as segments), or false past the last one.
+bool PrimitiveCorners(GLenum mode, int count, int t, int corners[3], int* size) {
+    switch (mode) {
+        case GL_TRIANGLE_STRIP:
+        case GL_TRIANGLE_FAN:
+            if (t + 2 >= count) return false;
+            mode == GL_TRIANGLE_FAN ? FanTriangle(t, corners) : StripTriangle(t, corners);
+            *size = 3;
+            return true;
+        case GL_LINES:
+            if (2 * t + 1 >= count) return false;
+            corners[0] = 2 * t;
+            corners[1] = 2 * t + 1;
+            *size = 2;
+            return true;
+        case GL_LINE_STRIP:
+        case GL_LINE_LOOP:
+            if (t + 1 >= count + (mode == GL_LINE_LOOP && count >= 2 ? 1 : 0)) return false;
+            corners[0] = t;
+            corners[1] = (t + 1) % count;
+            *size = 2;
+            return true;
+        default:  // points: one at a time
+            if (t >= count) return false;
+            corners[0] = t;
+            *size = 1;
+            return true;
+    }
+}
+
+// A shape with a far vertex, primitive by primitive: those with a far
+// corner are cut to the visible area, far points (never visible) dropped.
+template <typename ColorOf>
+void AppendWithFarVertices(GLenum mode, const float* xy, int count, ColorOf color_of) {
+    const GLuint white = g_state.white_texture;
+    int corners[3];
+    int size = 0;
+    for (int t = 0; PrimitiveCorners(mode, count, t, corners, &size); ++t) {
+        BatchVertex v[3];
+        bool far = false;
+        for (int k = 0; k < size; ++k) {
+            v[k] = Vertex(xy, corners[k], color_of(corners[k]));
+            far = far || IsFar(v[k]);
+        }
+        if (size == 3 && far) {
+            AppendCutTriangle(white, 0, v[0], v[1], v[2]);
+        } else if (size == 2 && far) {
+            AppendCutLine(white, v[0], v[1]);
+        } else if (!far) {
+            const GLenum primitive = size == 3 ? GL_TRIANGLES : size == 2 ? GL_LINES : GL_POINTS;
+            std::copy(v, v + size, AppendVertices(primitive, white, 0, size));
+        }
+    }
+}
+
 // A strip or a fan becomes its triangles (see FanTriangle); anything else is
 // appended as it is.
 template <typename ColorOf>
 void Append(GLenum mode, const float* xy, int count, ColorOf color_of) {
     if (!g_state.context || count <= 0) return;
+    if (AnyFar(xy, count)) return AppendWithFarVertices(mode, xy, count, color_of);
     if (mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN) {
         if (count < 3) return;
         BatchVertex* out = AppendVertices(GL_TRIANGLES, g_state.white_texture, 0, 3 * (count - 2));

@@ -42,6 +42,18 @@ const char kPlainFragmentShader[] =
     "    gl_FragColor = gl_Color;\n"
     "}\n";
 
+// For shapes of one colour: the colour given once as a uniform. A colour
+// that varies per vertex costs the rasteriser its interpolation for every
+// primitive, even when all vertices agree; a uniform costs nothing, and the
+// value (the byte over 255) is the one the vertices would give.
+const char kOneColorFragmentShader[] =
+    "#version 130\n"
+    "uniform vec4 Colour;\n"
+    "void main()\n"
+    "{\n"
+    "    gl_FragColor = Colour;\n"
+    "}\n";
+
 GLuint QuietShader(const char* source, GLenum type) {
     const GLuint shader = gl.CreateShader(type);
     if (!shader) return 0;
@@ -146,12 +158,11 @@ GLuint ProgramFromSources(const std::string& fragment, const std::string& vertex
     return program;
 }
 
-}  // namespace
-
-GLuint BuildPlainProgram() {
+// The built-in vertex shader with the fragment shader, made without messages.
+GLuint QuietProgram(const char* fragment_source) {
     if (!ShaderFunctionsPresent()) return 0;
     const GLuint vertex = QuietShader(kVertexShader, GL_VERTEX_SHADER);
-    const GLuint fragment = QuietShader(kPlainFragmentShader, GL_FRAGMENT_SHADER);
+    const GLuint fragment = QuietShader(fragment_source, GL_FRAGMENT_SHADER);
     GLuint program = 0;
     if (vertex && fragment) {
         program = gl.CreateProgram();
@@ -169,6 +180,12 @@ GLuint BuildPlainProgram() {
     if (fragment) gl.DeleteShader(fragment);
     return program;
 }
+
+}  // namespace
+
+GLuint BuildPlainProgram() { return QuietProgram(kPlainFragmentShader); }
+
+GLuint BuildOneColorProgram() { return QuietProgram(kOneColorFragmentShader); }
 
 GLuint BuildEmbeddedProgram() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));

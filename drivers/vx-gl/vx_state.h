@@ -7,6 +7,10 @@
 #include <SDL_opengl.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <new>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,7 @@ struct GlFunctions {
     PFNGLDELETEPROGRAMPROC DeleteProgram = nullptr;
     PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation = nullptr;
     PFNGLPROGRAMUNIFORM1FPROC ProgramUniform1f = nullptr;
+    PFNGLUNIFORM4FPROC Uniform4f = nullptr;  // fetched without a log line
     PFNGLBLENDFUNCSEPARATEPROC BlendFuncSeparate = nullptr;
     PFNGLCOPYBUFFERSUBDATAPROC CopyBufferSubData = nullptr;
     PFNGLGENERATEMIPMAPPROC GenerateMipmap = nullptr;
@@ -79,6 +84,12 @@ struct DriverState {
     int max_texture_size = 64;  // the least every context allows
     GLuint program = 0;
     GLuint plain_program = 0;  // for shapes: the colour alone (0 when it could not be made)
+    // For shapes of one colour: the colour as a uniform, so that the
+    // rasteriser interpolates nothing (0 when it could not be made).
+    GLuint one_color_program = 0;
+    GLint one_color_location = -1;
+    bool one_color_set = false;  // the uniform holds one_color
+    uint32_t one_color = 0;
     GLuint current_program = 0;
     GLuint white_texture = 0;
     GLuint full_coords = 0;  // (0,0) (1,0) (1,1) (0,1)
@@ -96,9 +107,32 @@ struct DriverState {
 
 extern DriverState g_state;
 
+// Leaves new elements unset where a vector grows: a texture image is
+// written texel by texel once, and zeroing it first as well costs as much
+// again (a padded image per grab).
+template <typename T>
+struct TexelAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = TexelAllocator<U>;
+    };
+    TexelAllocator() = default;
+    template <typename U>
+    TexelAllocator(const TexelAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using Texels = std::vector<PixelRGBA, TexelAllocator<PixelRGBA>>;
+
 // A DriverImage points to one of these.
 struct VxImage {
-    std::vector<PixelRGBA> pixels;  // the padded texture image, or empty when none is kept
+    Texels pixels;  // the padded texture image, or empty when none is kept
     GLuint texture = 0;
     int width = 0;
     int height = 0;
@@ -117,12 +151,15 @@ void AppendLog(const char* line);
 int PaddedSide(int n);
 // The padded texture image of width × height pixels (white first column).
 bool BuildPadded(int width, int height, const PixelRGBA* pixels, int texture_width, int texture_height,
-                 std::vector<PixelRGBA>* out);
+                 Texels* out);
 // A texture of this size fits the context.
 bool TextureFits(int width, int height);
 // Filters of every texture, then mipmaps.
 void SetTextureFilters();
 VxImage* NewPaddedImage(int width, int height, const PixelRGBA* pixels);
+// A padded image whose width × height pixels fill(first, stride) writes in
+// place: rows top first, stride pixels apart, beginning at first.
+VxImage* NewPaddedImageFilledBy(int width, int height, const std::function<void(PixelRGBA*, size_t)>& fill);
 // Loads pixels (width × height) as the image's padded texture and coordinates.
 bool LoadPadded(VxImage* image, const PixelRGBA* pixels);
 void FreeImage(VxImage* image);
@@ -130,8 +167,9 @@ void FreeImage(VxImage* image);
 bool ReadImagePixels(const VxImage* image, std::vector<PixelRGBA>* out);
 
 void BindTexture(GLuint texture);
-// Reads the screen rectangle (inside the screen) top row first.
-void ReadScreen(int x, int y, int width, int height, PixelRGBA* out);
+// Reads the screen rectangle (inside the screen) top row first, each row
+// stride pixels after the one before.
+void ReadScreen(int x, int y, int width, int height, PixelRGBA* out, size_t stride);
 
 // Drawing goes through one batch of vertices. Consecutive draws of points,
 // of independent lines or of triangles with the same texture and blend mode
@@ -162,6 +200,24 @@ inline void StripTriangle(int t, int corners[3]) {
     corners[1] = t + 1 - (t & 1);
     corners[2] = t + 2;
 }
+// The part of the screen the clipping rectangle lets through (empty when
+// left >= right or top >= bottom).
+struct VisibleArea {
+    int64_t left, top, right, bottom;
+};
+VisibleArea GetVisibleArea();
+// A vertex too far outside the visible area for OpenGL to be given it: Mesa
+// drops primitives whose coordinates reach 2^31, and floats hold whole
+// pixels only up to 2^24.
+bool IsFar(const BatchVertex& v);
+bool AnyFar(const BatchVertex* v, int count);
+bool AnyFar(const float* xy, int count);  // count points as x, y pairs
+// A triangle or segment with a far vertex, cut to the visible area (with a
+// margin) and appended to the batch; attributes are interpolated to the cut
+// corners.
+void AppendCutTriangle(GLuint texture, int blend_mode, const BatchVertex& a, const BatchVertex& b,
+                       const BatchVertex& c);
+void AppendCutLine(GLuint texture, const BatchVertex& a, const BatchVertex& b);
 // Draws the batch first when it samples the texture.
 void FlushBatchUsing(GLuint texture);
 void SetBlendMode(int mode);
@@ -186,5 +242,8 @@ GLuint BuildEmbeddedProgram();
 // The program for shapes (the white texel times the colour is the colour),
 // made without messages; 0 when it cannot be made.
 GLuint BuildPlainProgram();
+// The program for shapes whose vertices all have one colour, given as the
+// uniform "Colour"; 0 when it cannot be made.
+GLuint BuildOneColorProgram();
 
 }  // namespace vxgl

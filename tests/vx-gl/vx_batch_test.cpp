@@ -1,9 +1,12 @@
 // vx-gl draws runs of equal state as one batch. A batch must draw exactly
-// what the calls would have drawn one by one, and must be drawn before
-// anything that depends on it: a grab, a new clipping rectangle, a texture
-// that changes or goes away.
+// what the calls would have drawn one by one, each with its own blend mode,
+// and must be drawn before anything that depends on it: a grab, a flip, a
+// new clipping rectangle, a texture that changes or goes away.
+#include <SDL_opengl.h>
+
 #include <functional>
 
+#include "engine/graphics/color.h"
 #include "engine/graphics/surface.h"
 #include "tests/vx-gl/vx_test.h"
 
@@ -11,6 +14,13 @@ namespace talvek_test {
 namespace {
 
 using BatchTest = VxTest;
+
+constexpr PixelRGBA kHalfRed = {255, 0, 0, 128};
+
+DriverImage SolidImage(int width, int height, PixelRGBA color) {
+    const std::vector<PixelRGBA> pixels(static_cast<size_t>(width) * height, color);
+    return Driver().CreateImage(width, height, pixels.data());
+}
 
 const PixelRGBA kColors[4] = {{255, 0, 0, 200}, {0, 255, 0, 100}, {0, 0, 255, 255}, {255, 255, 0, 50}};
 
@@ -91,6 +101,134 @@ TEST_F(BatchTest, WaitingDrawsAreDrawnBeforeTheirStateChanges) {
     EXPECT_EQ(Pack(ScreenPixel(30, 2)), Pack(kBlue));
     EXPECT_EQ(Pack(ScreenPixel(30, 6)), Pack(kBlue));
     Driver().DestroyImage(changed);
+}
+
+TEST_F(BatchTest, FlipPresentsWhatWasQueuedAndClearsTheNewFrame) {
+    Driver().DrawRectangle(0, 0, 10, 10, kRed);
+    Driver().FlipScreen();
+    EXPECT_TRUE(LitPixels().empty());
+}
+
+TEST_F(BatchTest, QueuedDrawingKeepsTheClippingRectangleItWasDrawnWith) {
+    Driver().SetClippingRectangle(0, 0, 8, 8);
+    Driver().DrawRectangle(0, 0, 64, 48, kHalfRed);
+    Driver().SetClippingRectangle(4, 4, 8, 8);
+    Driver().DrawRectangle(0, 0, 64, 48, kHalfRed);
+    Driver().SetClippingRectangle(0, 0, 64, 48);
+    const PixelRGBA once = ScreenPixel(1, 1);
+    EXPECT_EQ(once.red, 128);
+    EXPECT_NE(Pack(ScreenPixel(5, 5)), Pack(once));  // covered by both
+    EXPECT_EQ(Pack(ScreenPixel(10, 10)), Pack(once));
+    EXPECT_EQ(Pack(ScreenPixel(20, 20)), Pack(kBlack));
+}
+
+// ADD, ADD, then half-transparent BLEND of (100, 0, 0, 128): 100, 200, then
+// halfway back towards 100. Merging the blits into one mode would not give it.
+TEST_F(BatchTest, EachBlitKeepsItsBlendMode) {
+    DriverImage image = SolidImage(4, 4, PixelRGBA{100, 0, 0, 128});
+    Driver().BlitImage(image, 0, 0, ADD);
+    Driver().BlitImage(image, 0, 0, ADD);
+    Driver().BlitImage(image, 0, 0, BLEND);
+    Driver().BlitImage(image, 8, 0, REPLACE);
+    Driver().BlitImage(image, 8, 0, SUBTRACT);
+    const PixelRGBA blended = ScreenPixel(1, 1);
+    EXPECT_NEAR(blended.red, 150, 1);
+    EXPECT_EQ(ScreenPixel(9, 1).red, 0);
+    Driver().DestroyImage(image);
+}
+
+// An opaque rectangle over the whole clipping rectangle replaces what is
+// queued there and keeps what comes after; outside the rectangle nothing changes.
+TEST_F(BatchTest, OpaqueRectangleOverTheClippingRectangleCoversWhatCameBefore) {
+    Driver().DrawRectangle(0, 0, 64, 48, kRed);
+    Driver().SetClippingRectangle(10, 10, 20, 20);
+    Driver().DrawRectangle(12, 12, 4, 4, kGreen);
+    Driver().DrawRectangle(-5, -5, 100, 100, kBlue);
+    Driver().DrawPoint(15, 15, kWhite);
+    Driver().SetClippingRectangle(0, 0, 64, 48);
+    EXPECT_EQ(Pack(ScreenPixel(13, 13)), Pack(kBlue));
+    EXPECT_EQ(Pack(ScreenPixel(15, 15)), Pack(kWhite));
+    EXPECT_EQ(Pack(ScreenPixel(5, 5)), Pack(kRed));
+    EXPECT_EQ(Pack(ScreenPixel(30, 30)), Pack(kRed));
+    // A half-transparent one blends as every rectangle does.
+    Driver().DrawRectangle(0, 0, 64, 48, kHalfRed);
+    EXPECT_EQ(Pack(ScreenPixel(13, 13)), Pack(PixelRGBA{128, 0, 127, 255}));
+}
+
+// Batches of a few vertices and batches of thousands take different ways
+// to OpenGL; a batch that outgrows its room is drawn in parts.
+TEST_F(BatchTest, SmallAndLargeBatchesInTurnDrawEveryVertex) {
+    std::vector<DriverPoint> points;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) points.push_back({x, y});
+    }
+    while (points.size() < 5000) points.push_back({0, 0});
+    std::vector<DriverPoint*> list;
+    for (DriverPoint& p : points) list.push_back(&p);
+    const PixelRGBA colors[3] = {kRed, kGreen, kBlue};
+    for (const PixelRGBA& color : colors) {
+        Driver().DrawPointSeries(list.data(), static_cast<int>(list.size()), color);
+        Driver().DrawPoint(3, 3, kWhite);
+        const std::vector<PixelRGBA> screen = GrabScreen();
+        for (size_t i = 0; i < screen.size(); ++i) {
+            ASSERT_EQ(Pack(screen[i]), Pack(i == 3 * 64 + 3 ? kWhite : color)) << i;
+        }
+    }
+}
+
+GLint BoundLevelWidth(int level) {
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+    return width;
+}
+
+// Mipmaps are made the first time an image is drawn smaller than it is;
+// the drawing then samples them.
+TEST_F(BatchTest, MipmapsAreMadeWhenAnImageIsFirstDrawnMinified) {
+    DriverImage image = SolidImage(40, 40, kGreen);
+    Driver().BlitImage(image, 0, 0, BLEND);  // leaves the image's texture bound
+    EXPECT_EQ(BoundLevelWidth(1), 0);
+    const int x[4] = {0, 10, 10, 0}, y[4] = {0, 0, 10, 10};
+    Driver().TransformBlitImage(image, x, y, BLEND);
+    EXPECT_EQ(BoundLevelWidth(1), 32);  // half of the 64-texel padded width
+    EXPECT_EQ(Pack(ScreenPixel(5, 5)), Pack(kGreen));
+    Driver().DestroyImage(image);
+}
+
+// A batch of points of one colour is drawn with that colour given once; it
+// must follow each new colour, step back for points of several colours and
+// be given again in a new context.
+TEST_F(BatchTest, PointsShowTheirColoursWhetherOneOrMany) {
+    Driver().DrawPoint(1, 1, kRed);
+    EXPECT_EQ(Pack(ScreenPixel(1, 1)), Pack(kRed));
+    Driver().DrawPoint(2, 1, kGreen);
+    EXPECT_EQ(Pack(ScreenPixel(2, 1)), Pack(kGreen));
+
+    auto draw_points = [](const std::function<void()>& after_each) {
+        for (int i = 0; i < 40; ++i) {
+            Driver().DrawPoint(i, 5 + i % 3, kColors[i % 3 == 0 ? 0 : i % 4]);
+            after_each();
+        }
+        for (int i = 0; i < 40; ++i) {
+            Driver().DrawPoint(i, 10, kColors[1]);
+            after_each();
+        }
+    };
+    ResetTestScreen();
+    draw_points([] {});
+    const std::vector<uint32_t> batched = Packed(GrabScreen());
+    ResetTestScreen();
+    draw_points([] { ScreenPixel(0, 0); });
+    EXPECT_EQ(Packed(GrabScreen()), batched);
+
+    Driver().DrawPoint(3, 3, kBlue);
+    EXPECT_EQ(Pack(ScreenPixel(3, 3)), Pack(kBlue));
+    const int width = GetScreenWidth(), height = GetScreenHeight();
+    SwitchResolution(width / 2, height / 2);
+    ResetTestScreen();
+    Driver().DrawPoint(3, 3, kBlue);
+    EXPECT_EQ(Pack(ScreenPixel(3, 3)), Pack(kBlue));
+    SwitchResolution(width, height);
 }
 
 }  // namespace
