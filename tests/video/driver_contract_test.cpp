@@ -12,13 +12,6 @@ namespace {
 
 const VideoDriverTable& Driver() { return GetVideoDriver(); }
 
-VideoTestOptions OptionsFor(const std::string& driver) {
-    VideoTestOptions options;
-    options.driver = driver;
-    if (driver != "talvek_gl.so") options.config = "";
-    return options;
-}
-
 std::array<int, 4> Clip() {
     std::array<int, 4> clip = {-1, -1, -1, -1};
     Driver().GetClippingRectangle(&clip[0], &clip[1], &clip[2], &clip[3]);
@@ -31,15 +24,7 @@ std::array<int, 4> Clip() {
 class DriverContractTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        static std::string opened;
-        if (opened != GetParam()) {
-            if (!opened.empty()) CloseTestVideo();
-            std::string error;
-            if (!OpenTestVideo(OptionsFor(GetParam()), &error)) {
-                std::fprintf(stderr, "cannot open %s: %s\n", GetParam().c_str(), error.c_str());
-            }
-            opened = GetParam();
-        }
+        UseTestDriver(GetParam());
         ASSERT_NE(TestWindow(), nullptr) << GetParam() << " did not open";
         ResetTestScreen();
     }
@@ -234,9 +219,7 @@ TEST_P(DriverContractTest, ResolutionSwitchStartsAFreshContext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverContractTest, ::testing::Values("talvek_gl.so", "vx-gl.so"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             return info.param == "talvek_gl.so" ? std::string("talvek_gl") : std::string("vx_gl");
-                         });
+                         DriverTestName);
 
 }  // namespace
 }  // namespace talvek_test

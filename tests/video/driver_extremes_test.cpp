@@ -88,17 +88,8 @@ const std::vector<ExtremeCase>& Cases() {
 class DriverExtremesTest : public ::testing::TestWithParam<std::tuple<std::string, size_t>> {
 protected:
     void SetUp() override {
-        static std::string opened;
         const std::string& driver = std::get<0>(GetParam());
-        if (opened != driver) {
-            if (!opened.empty()) CloseTestVideo();
-            VideoTestOptions options;
-            options.driver = driver;
-            if (driver != "talvek_gl.so") options.config = "";
-            std::string error;
-            if (!OpenTestVideo(options, &error)) std::fprintf(stderr, "cannot open %s: %s\n", driver.c_str(), error.c_str());
-            opened = driver;
-        }
+        UseTestDriver(driver);
         ASSERT_NE(TestWindow(), nullptr) << driver << " did not open";
         ResetTestScreen();
     }

@@ -33,16 +33,7 @@ std::vector<CSurface> Characters() {
 class FontAtlasTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        static std::string opened;
-        if (opened != GetParam()) {
-            if (!opened.empty()) CloseTestVideo();
-            VideoTestOptions options;
-            options.driver = GetParam();
-            if (GetParam() != "talvek_gl.so") options.config = "";
-            std::string error;
-            if (!OpenTestVideo(options, &error)) std::fprintf(stderr, "%s\n", error.c_str());
-            opened = GetParam();
-        }
+        UseTestDriver(GetParam());
         ASSERT_NE(TestWindow(), nullptr);
         ResetTestScreen();
     }
@@ -109,9 +100,7 @@ TEST_P(FontAtlasTest, ChangedCharacterIsDrawnFromTheNewAtlas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, FontAtlasTest, ::testing::Values("talvek_gl.so", "vx-gl.so"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             return info.param == "talvek_gl.so" ? std::string("talvek_gl") : std::string("vx_gl");
-                         });
+                         DriverTestName);
 
 }  // namespace
 }  // namespace talvek_test

@@ -32,6 +32,26 @@ protected:
     }
 };
 
+// Opens the named driver plug-in (talvek_gl with the test configuration,
+// any other with its defaults), closing the one an earlier test opened; a
+// driver stays open for the tests that follow with the same name.
+inline void UseTestDriver(const std::string& driver) {
+    static std::string opened;
+    if (opened == driver) return;
+    if (!opened.empty()) CloseTestVideo();
+    VideoTestOptions options;
+    options.driver = driver;
+    if (driver != "talvek_gl.so") options.config = "";
+    std::string error;
+    if (!OpenTestVideo(options, &error)) std::fprintf(stderr, "cannot open %s: %s\n", driver.c_str(), error.c_str());
+    opened = driver;
+}
+
+// The name a test parameterised by a driver file name carries.
+inline std::string DriverTestName(const ::testing::TestParamInfo<std::string>& info) {
+    return info.param == "talvek_gl.so" ? std::string("talvek_gl") : std::string("vx_gl");
+}
+
 using PixelSet = std::set<std::pair<int, int>>;
 
 // Coordinates of every pixel that differs from opaque black.

@@ -29,16 +29,7 @@ bool RefuseRegions(DriverImage, const ImageRegion*, int, PixelRGBA) { return fal
 class WindowTilesTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        static std::string opened;
-        if (opened != GetParam()) {
-            if (!opened.empty()) CloseTestVideo();
-            VideoTestOptions options;
-            options.driver = GetParam();
-            if (GetParam() != "talvek_gl.so") options.config = "";
-            std::string error;
-            if (!OpenTestVideo(options, &error)) std::fprintf(stderr, "%s\n", error.c_str());
-            opened = GetParam();
-        }
+        UseTestDriver(GetParam());
         ASSERT_NE(TestWindow(), nullptr);
         ASSERT_NE(g_video.BlitImageRegions, nullptr) << "the driver draws image regions";
         regions_ = g_video.BlitImageRegions;
@@ -90,9 +81,7 @@ TEST_P(WindowTilesTest, TilesAsRegionsEqualTilesBlitOneByOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowTilesTest, ::testing::Values("talvek_gl.so", "vx-gl.so"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             return info.param == "talvek_gl.so" ? std::string("talvek_gl") : std::string("vx_gl");
-                         });
+                         DriverTestName);
 
 }  // namespace
 }  // namespace talvek_test
