@@ -82,10 +82,19 @@ bool AudioDevice::Use() {
 }
 
 bool AudioDevice::Attach(AudioOutput* output) {
-    std::lock_guard<std::mutex> lock(outputs_mutex_);
-    if (closed_ || context_ == nullptr) return false;
-    outputs_.push_back(output);
+    {
+        std::lock_guard<std::mutex> lock(outputs_mutex_);
+        if (closed_ || context_ == nullptr) return false;
+        outputs_.push_back(output);
+    }
+    // The device's thread sleeps while it has no outputs.
+    Wake();
     return true;
+}
+
+bool AudioDevice::HasOutputs() {
+    std::lock_guard<std::mutex> lock(outputs_mutex_);
+    return !outputs_.empty();
 }
 
 void AudioDevice::Detach(AudioOutput* output) {
@@ -164,9 +173,13 @@ void AudioDevice::SetMonitor(std::function<void(const float*, int)> monitor) {
 
 void AudioDevice::RefillThread() {
     for (;;) {
+        // Nothing to refill without outputs: sleep until one attaches.
+        const bool idle = !HasOutputs();
         {
             std::unique_lock<std::mutex> lock(wake_mutex_);
-            wake_.wait_for(lock, kRefillInterval, [this] { return wake_requested_ || stop_thread_; });
+            const auto asked = [this] { return wake_requested_ || stop_thread_; };
+            if (idle) wake_.wait(lock, asked);
+            else wake_.wait_for(lock, kRefillInterval, asked);
             if (stop_thread_) break;
             wake_requested_ = false;
         }
@@ -180,13 +193,19 @@ void AudioDevice::RealTimeThread() {
     auto next = Clock::now();
     for (;;) {
         bool woken = false;
+        // Without outputs every block is silence that no one hears: sleep
+        // until one attaches, then render from that moment on.
+        const bool idle = !HasOutputs();
         {
             std::unique_lock<std::mutex> lock(wake_mutex_);
-            wake_.wait_until(lock, next, [this] { return wake_requested_ || stop_thread_; });
+            const auto asked = [this] { return wake_requested_ || stop_thread_; };
+            if (idle) wake_.wait(lock, asked);
+            else wake_.wait_until(lock, next, asked);
             if (stop_thread_) break;
             woken = wake_requested_;
             wake_requested_ = false;
         }
+        if (idle) next = Clock::now();
         RefillOutputs();
         // A wake-up only refills (a stream that was asked to play gets its
         // first buffers at once); blocks come at their time.

@@ -6,7 +6,8 @@
 // milliseconds and at once when a stream asks. The null device is an OpenAL
 // Soft loopback device: the module's thread renders it block by block at
 // real-time pace into nowhere, refilling the streams before each block, so
-// sounds advance and end exactly as they would on a card. A manual null
+// sounds advance and end exactly as they would on a card. With no output
+// attached, either thread sleeps until one attaches. A manual null
 // device renders only when Render is called (tests and benchmarks inspect
 // the samples), refilling in lockstep, so a render is deterministic.
 //
@@ -83,6 +84,7 @@ private:
     AudioDevice() = default;
     ~AudioDevice() override;
     bool CreateContext(bool loopback);
+    bool HasOutputs();
     void RefillOutputs();
     void RefillThread();
     void RealTimeThread();
