@@ -23,6 +23,8 @@ import sys
 import tempfile
 import time
 
+import rasteriser_threads
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONFIGS = [("talvek_gl Scale 0", "talvek_gl.so", 0), ("talvek_gl Scale=1", "talvek_gl.so", 1),
            ("vx-gl", "vx-gl.so", 0)]
@@ -111,7 +113,7 @@ def chooser_cpu(build, driver, scale, seconds=10):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def love_run(build, arguments, measure=False):
+def love_run(build, arguments, measure=False, like_engine=False):
     """Runs the LÖVE anchor with the arguments; returns its output and, when
     measure is set, its steady processor use. None without `love`."""
     if not shutil.which("love"):
@@ -126,21 +128,22 @@ def love_run(build, arguments, measure=False):
                                  os.path.join(folder, "font.png")], capture_output=True, text=True, check=True)
         with open(os.path.join(folder, "glyphs.txt"), "w") as f:
             f.write(glyphs.stdout)
+        env = rasteriser_threads.like_engine(os.environ) if like_engine else os.environ
         if measure:
-            return None, steady_cpu(["love", folder] + arguments, os.environ)
-        out = subprocess.run(["love", folder] + arguments, capture_output=True, text=True, timeout=60)
+            return None, steady_cpu(["love", folder] + arguments, env)
+        out = subprocess.run(["love", folder] + arguments, capture_output=True, text=True, timeout=60, env=env)
         return out.stdout, None
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def love_fps(build, scaled):
-    result = love_run(build, ["scale"] if scaled else [])
+def love_fps(build, scaled, like_engine):
+    result = love_run(build, ["scale"] if scaled else [], like_engine=like_engine)
     return None if result is None else float(re.search(r"fps: ([0-9.]+)", result[0]).group(1))
 
 
-def love_paced_cpu(build, scaled):
-    result = love_run(build, ["paced"] + (["scale"] if scaled else []), measure=True)
+def love_paced_cpu(build, scaled, like_engine):
+    result = love_run(build, ["paced"] + (["scale"] if scaled else []), measure=True, like_engine=like_engine)
     return None if result is None else result[1]
 
 
@@ -149,29 +152,34 @@ def main():
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     fps = {}
     cpu = {}
-    love = {False: [], True: []}
-    love_paced = {False: [], True: []}
+    # LÖVE as it comes and with the engine's llvmpipe threads.
+    love = {}
+    love_paced = {}
     for _ in range(rounds):
         for scaled in (False, True):
-            value = love_fps(build, scaled)
-            if value is not None:
-                love[scaled].append(value)
-                love_paced[scaled].append(love_paced_cpu(build, scaled))
+            for like_engine in (False, True):
+                value = love_fps(build, scaled, like_engine)
+                if value is not None:
+                    love.setdefault((scaled, like_engine), []).append(value)
+                    love_paced.setdefault((scaled, like_engine), []).append(
+                        love_paced_cpu(build, scaled, like_engine))
         for name, driver, scale in CONFIGS:
             fps.setdefault(name, []).append(scene_fps(build, driver, scale))
             cpu.setdefault(name, {}).setdefault("paced", []).append(paced_cpu(build, driver, scale))
             cpu[name].setdefault("chooser", []).append(chooser_cpu(build, driver, scale))
-    print("%-20s %10s %8s %6s %13s %13s %12s" %
+    print("LÖVE: as it comes / with the engine's llvmpipe threads")
+    print("%-20s %10s %13s %11s %13s %15s %12s" %
           ("driver", "scene fps", "LÖVE", "ratio", "paced 60 CPU", "LÖVE paced", "chooser CPU"))
+    both = lambda values, fmt: " / ".join(fmt % v if v is not None else "-" for v in values)
     for name, driver, scale in CONFIGS:
         scaled = scale == 1 and driver == "talvek_gl.so"
-        anchor = max(love[scaled], default=None)
-        anchor_cpu = min(love_paced[scaled], default=None)
         best = max(fps[name])
-        print("%-20s %10.1f %8s %6s %12.1f%% %13s %11.1f%%" %
-              (name, best, "%.1f" % anchor if anchor else "-", "%.2f" % (best / anchor) if anchor else "-",
-               min(cpu[name]["paced"]), "%.1f%%" % anchor_cpu if anchor_cpu is not None else "-",
-               min(cpu[name]["chooser"])))
+        anchors = [max(love.get((scaled, e), []), default=None) for e in (False, True)]
+        anchor_cpus = [min(love_paced.get((scaled, e), []), default=None) for e in (False, True)]
+        ratios = [best / a if a else None for a in anchors]
+        print("%-20s %10.1f %13s %11s %12.1f%% %15s %11.1f%%" %
+              (name, best, both(anchors, "%.1f"), both(ratios, "%.2f"), min(cpu[name]["paced"]),
+               both(anchor_cpus, "%.1f%%"), min(cpu[name]["chooser"])))
 
 
 if __name__ == "__main__":
