@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-import rasteriser_threads
+import engine_environment
 
 LINE = re.compile(r"^(.*?)\s*\.\.\.\s+(\d+)$")
 
@@ -33,11 +33,11 @@ def parse(text):
 
 
 def run_floor(build, scale):
-    # On as many llvmpipe threads as the engine, so that both hand the same
-    # work to the same rasteriser.
+    # With the engine's rasteriser threads and heap setting, so that both hand
+    # the same work to the same rasteriser.
     program = os.path.join(build, "benchmarks", "video", "video_gl_floor")
     out = subprocess.run([program, "--scale", str(scale)], capture_output=True, text=True, check=True,
-                         env=rasteriser_threads.like_engine(os.environ))
+                         env=engine_environment.like_engine(os.environ))
     return parse(out.stdout)
 
 

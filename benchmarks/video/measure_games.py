@@ -23,7 +23,7 @@ import sys
 import tempfile
 import time
 
-import rasteriser_threads
+import engine_environment
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONFIGS = [("talvek_gl Scale 0", "talvek_gl.so", 0), ("talvek_gl Scale=1", "talvek_gl.so", 1),
@@ -128,7 +128,7 @@ def love_run(build, arguments, measure=False, like_engine=False):
                                  os.path.join(folder, "font.png")], capture_output=True, text=True, check=True)
         with open(os.path.join(folder, "glyphs.txt"), "w") as f:
             f.write(glyphs.stdout)
-        env = rasteriser_threads.like_engine(os.environ) if like_engine else os.environ
+        env = engine_environment.like_engine(os.environ) if like_engine else os.environ
         if measure:
             return None, steady_cpu(["love", folder] + arguments, env)
         out = subprocess.run(["love", folder] + arguments, capture_output=True, text=True, timeout=60, env=env)
@@ -152,7 +152,7 @@ def main():
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     fps = {}
     cpu = {}
-    # LÖVE as it comes and with the engine's llvmpipe threads.
+    # LÖVE as it comes and with the engine's llvmpipe threads and heap setting.
     love = {}
     love_paced = {}
     for _ in range(rounds):
@@ -167,7 +167,7 @@ def main():
             fps.setdefault(name, []).append(scene_fps(build, driver, scale))
             cpu.setdefault(name, {}).setdefault("paced", []).append(paced_cpu(build, driver, scale))
             cpu[name].setdefault("chooser", []).append(chooser_cpu(build, driver, scale))
-    print("LÖVE: as it comes / with the engine's llvmpipe threads")
+    print("LÖVE: as it comes / with the engine's llvmpipe threads and heap setting")
     print("%-20s %10s %13s %11s %13s %15s %12s" %
           ("driver", "scene fps", "LÖVE", "ratio", "paced 60 CPU", "LÖVE paced", "chooser CPU"))
     both = lambda values, fmt: " / ".join(fmt % v if v is not None else "-" for v in values)

@@ -5,6 +5,7 @@
 #include "engine/devices/key_codes.h"
 #include "engine/devices/video.h"
 #include "engine/platform/directories.h"
+#include "engine/platform/heap.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/message_pump.h"
 #include "engine/platform/program_exit.h"
@@ -112,6 +113,7 @@ SDL_Window* CreateMainWindow() {
 }  // namespace
 
 int RunEngine(int argc, char** argv) {
+    KeepFreedHeapMemory();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     SeedEngineRandom(static_cast<uint64_t>(std::time(nullptr)));
 
