@@ -245,6 +245,10 @@ void BlitImage(DriverImage handle, int x, int y, int blend_mode) {
     }
     int cx[4], cy[4];
     BlitCorners(x, y, image->width, image->height, cx, cy);
+    // Blending an opaque texel returns it unchanged; without blending the
+    // rasteriser need not read the screen back. Filtered texels at the edges
+    // mix with the padding, so only nearest sampling may skip it.
+    if (blend_mode == MODE_BLEND && image->opaque && !g_state.config.linear_filter) blend_mode = MODE_REPLACE;
     DrawImage(image, cx, cy, blend_mode, nullptr, false);
 }
 

@@ -80,6 +80,17 @@ bool AllocatePadded(int width, int height, int texture_width, int texture_height
 
 }  // namespace
 
+bool AllOpaque(const PixelRGBA* first, size_t stride, int width, int height) {
+    if (first == nullptr || width <= 0 || height <= 0) return false;
+    for (int row = 0; row < height; ++row) {
+        const PixelRGBA* line = first + static_cast<size_t>(row) * stride;
+        uint8_t all = 255;
+        for (int i = 0; i < width; ++i) all &= line[i].alpha;
+        if (all != 255) return false;
+    }
+    return true;
+}
+
 bool BuildPadded(int width, int height, const PixelRGBA* pixels, int texture_width, int texture_height,
                  Texels* out) {
     if (!AllocatePadded(width, height, texture_width, texture_height, out)) return false;
@@ -127,6 +138,7 @@ bool LoadPadded(VxImage* image, const PixelRGBA* pixels) {
     image->texture_width = texture_width;
     image->texture_height = texture_height;
     image->first_column = 1;
+    image->opaque = AllOpaque(pixels, static_cast<size_t>(image->width), image->width, image->height);
     UploadTexture(image, image->texture, texture_width, texture_height, image->pixels.data());
     WriteCoords(image);
     return true;
@@ -156,6 +168,7 @@ VxImage* NewPaddedImageFilledBy(int width, int height, const std::function<void(
     }
     PixelRGBA* texels = image->pixels.data();
     fill(texels + 1, static_cast<size_t>(texture_width));
+    image->opaque = AllOpaque(texels + 1, static_cast<size_t>(texture_width), width, height);
     image->texture_width = texture_width;
     image->texture_height = texture_height;
     image->first_column = 1;
@@ -233,6 +246,7 @@ DriverImage CreateImageNerd(int width, int height, const PixelRGBA* pixels) {
     image->texture_width = std::max(width, 1);
     image->texture_height = std::max(height, 1);
     image->first_column = 0;
+    image->opaque = AllOpaque(pixels, static_cast<size_t>(width), width, height);
     const PixelRGBA blank = {0, 0, 0, 0};
     UploadTexture(image, image->texture, image->texture_width, image->texture_height,
                   width > 0 && height > 0 ? pixels : &blank);
@@ -248,6 +262,7 @@ DriverImage CloneImage(DriverImage handle) {
     image->texture_width = source->texture_width;
     image->texture_height = source->texture_height;
     image->first_column = source->first_column;
+    image->opaque = source->opaque;
     WriteCoords(image);
     // Level 0 copied on the card; the smaller levels are made from it when a
     // transformed blit needs them, as the source's were.

@@ -141,11 +141,18 @@ struct VxImage {
     int first_column = 1;  // 1 with the white border column, 0 for an image made straight from pixels
     float coords[8] = {};  // texture coordinates of the corners, in the corner order of blits
     bool mipmapped = false;  // the texture's smaller levels are made (only for transformed blits)
+    // Every pixel has alpha 255, so a BLEND blit of it in place gives the
+    // texels exactly and may draw with blending off.
+    bool opaque = false;
     int generation = 0;
 };
 
 // Writes one "[VX-GL]" line to ./vxgl.log (opened and closed around it).
 void AppendLog(const char* line);
+
+// Whether every pixel of width × height (rows stride pixels apart) has alpha
+// 255; false for an empty image.
+bool AllOpaque(const PixelRGBA* first, size_t stride, int width, int height);
 
 // Texture side for n pixels: the smallest power of two ≥ 32 holding n.
 int PaddedSide(int n);

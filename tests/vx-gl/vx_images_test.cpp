@@ -175,6 +175,46 @@ TEST_F(ImageTest, GrabImageCopiesTheBackBufferAndClampsToTheScreen) {
     Driver().DestroyImage(grabbed);
 }
 
+// An opaque image draws without blending; what comes after it blends again,
+// and an image that a lock, a clone or a grab leaves translucent blends.
+TEST_F(ImageTest, OnlyOpaqueImagesSkipBlending) {
+    const PixelRGBA ground = {0, 0, 200, 255};
+    const PixelRGBA solid_color = {200, 100, 40, 255};
+    const std::vector<PixelRGBA> solid_pixels(16, solid_color);
+    const std::vector<PixelRGBA> half_pixels(16, PixelRGBA{200, 100, 40, 128});
+    DriverImage solid = Driver().CreateImage(4, 4, solid_pixels.data());
+    DriverImage half = Driver().CreateImage(4, 4, half_pixels.data());
+    ASSERT_NE(solid, nullptr);
+    ASSERT_NE(half, nullptr);
+    Driver().DrawRectangle(0, 0, 64, 8, ground);
+    Driver().BlitImage(solid, 0, 0, BLEND);
+    Driver().BlitImage(half, 8, 0, BLEND);
+    EXPECT_EQ(Pack(ScreenPixel(1, 1)), Pack(solid_color));
+    const PixelRGBA blended = ScreenPixel(9, 1);
+    EXPECT_NEAR(blended.red, 100, 1) << Describe(blended);
+    EXPECT_NEAR(blended.blue, 120, 1) << Describe(blended);
+
+    // The lock made one pixel transparent: the ground shows through it.
+    Driver().LockImage(solid)[0].alpha = 0;
+    Driver().UnlockImage(solid, true);
+    DriverImage clone = Driver().CloneImage(solid);
+    ASSERT_NE(clone, nullptr);
+    Driver().BlitImage(solid, 16, 0, BLEND);
+    Driver().BlitImage(clone, 24, 0, BLEND);
+    EXPECT_EQ(Pack(ScreenPixel(16, 0)), Pack(ground));
+    EXPECT_EQ(Pack(ScreenPixel(17, 0)), Pack(solid_color));
+    EXPECT_EQ(Pack(ScreenPixel(24, 0)), Pack(ground));
+
+    // Grabbed from the opaque screen, then drawn over another colour.
+    DriverImage grabbed = Driver().GrabImage(0, 0, 4, 4);
+    ASSERT_NE(grabbed, nullptr);
+    Driver().DrawRectangle(32, 0, 8, 8, kGreen);
+    Driver().BlitImage(grabbed, 32, 0, BLEND);
+    EXPECT_EQ(Pack(ScreenPixel(33, 1)), Pack(solid_color));
+    EXPECT_EQ(Pack(ScreenPixel(37, 1)), Pack(kGreen));
+    for (DriverImage image : {solid, half, clone, grabbed}) Driver().DestroyImage(image);
+}
+
 // Other bad arguments are checked for every driver (driver_contract_test.cpp).
 TEST_F(ImageTest, ImageTooWideForATextureGivesNoImage) {
     // Wider than the largest texture once the white column is added.
