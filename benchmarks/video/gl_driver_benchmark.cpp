@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "benchmarks/video/benchmark_pixels.h"
 #include "engine/devices/video.h"
 #include "tests/video/driver_fixture.h"
 
@@ -39,19 +40,6 @@ private:
     unsigned count_ = 0;
 };
 
-std::vector<PixelRGBA> Bytes(int width, int height, int byte) {
-    std::vector<PixelRGBA> pixels(static_cast<size_t>(width) * height);
-    std::memset(pixels.data(), byte, pixels.size() * sizeof(PixelRGBA));
-    return pixels;
-}
-
-std::vector<PixelRGBA> RandomBytes(int width, int height) {
-    std::vector<PixelRGBA> pixels(static_cast<size_t>(width) * height);
-    auto* bytes = reinterpret_cast<unsigned char*>(pixels.data());
-    for (size_t i = 0; i < pixels.size() * sizeof(PixelRGBA); ++i) bytes[i] = static_cast<unsigned char>(std::rand());
-    return pixels;
-}
-
 void BlitImageOf(benchmark::State& state, const std::vector<PixelRGBA>& pixels, int x, int y) {
     DriverImage image = Driver().CreateImage(16, 16, pixels.data());
     Drain drain;
@@ -62,12 +50,12 @@ void BlitImageOf(benchmark::State& state, const std::vector<PixelRGBA>& pixels, 
     Driver().DestroyImage(image);
 }
 
-void BM_BlitImageEmpty(benchmark::State& state) { BlitImageOf(state, Bytes(16, 16, 0), 0, 0); }
-void BM_BlitImageFilled(benchmark::State& state) { BlitImageOf(state, Bytes(16, 16, 255), 0, 0); }
-void BM_BlitImageRandom(benchmark::State& state) { BlitImageOf(state, RandomBytes(16, 16), 15, 15); }
+void BM_BlitImageEmpty(benchmark::State& state) { BlitImageOf(state, FilledPixels(16, 16, 0), 0, 0); }
+void BM_BlitImageFilled(benchmark::State& state) { BlitImageOf(state, FilledPixels(16, 16, 255), 0, 0); }
+void BM_BlitImageRandom(benchmark::State& state) { BlitImageOf(state, RandomPixels(16, 16), 15, 15); }
 
 void BM_BlitImageMask(benchmark::State& state) {
-    const std::vector<PixelRGBA> pixels = RandomBytes(16, 16);
+    const std::vector<PixelRGBA> pixels = RandomPixels(16, 16);
     DriverImage image = Driver().CreateImage(16, 16, pixels.data());
     Drain drain;
     for (auto _ : state) {
@@ -91,7 +79,7 @@ void MovingQuad(int i, int x[4], int y[4]) {
 }
 
 void BM_TransformBlit(benchmark::State& state) {
-    const std::vector<PixelRGBA> pixels = RandomBytes(16, 16);
+    const std::vector<PixelRGBA> pixels = RandomPixels(16, 16);
     DriverImage image = Driver().CreateImage(16, 16, pixels.data());
     int x[4], y[4];
     int i = 0;
@@ -105,7 +93,7 @@ void BM_TransformBlit(benchmark::State& state) {
 }
 
 void BM_DirectBlit(benchmark::State& state) {
-    const std::vector<PixelRGBA> pixels = RandomBytes(16, 16);
+    const std::vector<PixelRGBA> pixels = RandomPixels(16, 16);
     Drain drain;
     for (auto _ : state) {
         Driver().DirectBlit(0, 0, 16, 16, pixels.data());
@@ -114,7 +102,7 @@ void BM_DirectBlit(benchmark::State& state) {
 }
 
 void BM_DirectTransformBlit(benchmark::State& state) {
-    const std::vector<PixelRGBA> pixels = RandomBytes(16, 16);
+    const std::vector<PixelRGBA> pixels = RandomPixels(16, 16);
     int x[4], y[4];
     int i = 0;
     Drain drain;
@@ -225,7 +213,7 @@ void BM_ClearScreenMemset(benchmark::State& state) {
 }
 
 void BM_BlitImageBlackScreen(benchmark::State& state) {
-    const std::vector<PixelRGBA> pixels = Bytes(kWidth, kHeight, 255);
+    const std::vector<PixelRGBA> pixels = FilledPixels(kWidth, kHeight, 255);
     DriverImage image = Driver().CreateImage(kWidth, kHeight, pixels.data());
     Drain drain;
     for (auto _ : state) {

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/video/benchmark_pixels.h"
 #include "engine/devices/video.h"
 #include "engine/graphics/color.h"
 
@@ -49,19 +50,6 @@ struct Test {
     std::function<long(Clock::time_point)> floor;
     std::function<long(Clock::time_point)> driver;
 };
-
-std::vector<PixelRGBA> Filled(int width, int height, uint8_t byte) {
-    std::vector<PixelRGBA> pixels(static_cast<size_t>(width) * height);
-    std::memset(pixels.data(), byte, pixels.size() * sizeof(PixelRGBA));
-    return pixels;
-}
-
-std::vector<PixelRGBA> Random(int width, int height) {
-    std::vector<PixelRGBA> pixels(static_cast<size_t>(width) * height);
-    auto* bytes = reinterpret_cast<uint8_t*>(pixels.data());
-    for (size_t i = 0; i < pixels.size() * sizeof(PixelRGBA); ++i) bytes[i] = static_cast<uint8_t>(std::rand());
-    return pixels;
-}
 
 // Waits for the queued rendering of the side being timed.
 void (*g_finish)() = nullptr;
@@ -145,7 +133,7 @@ long FloorBlitImage(Clock::time_point end, const std::vector<PixelRGBA>& pixels,
 // A texture for each blit: refilling one that a queued draw still reads
 // would wait for that draw.
 long FloorDirect(Clock::time_point end, bool moving) {
-    const std::vector<PixelRGBA> pixels = Random(kImageSize, kImageSize);
+    const std::vector<PixelRGBA> pixels = RandomPixels(kImageSize, kImageSize);
     glEnable(GL_TEXTURE_2D);
     const long count = FloorFinish(Repeat(end, [&](long i) {
         GLuint texture = FloorTexture(kImageSize, kImageSize, pixels);
@@ -218,10 +206,10 @@ std::vector<Test> Tests() {
                                        {128, 128, 128, 128}};
     static const int tri_x[3] = {kShapeSize / 2, kShapeSize - 1, 0};
     static const int tri_y[3] = {0, kShapeSize - 1, kShapeSize - 1};
-    static const std::vector<PixelRGBA> empty = Filled(kImageSize, kImageSize, 0);
-    static const std::vector<PixelRGBA> filled = Filled(kImageSize, kImageSize, 255);
-    static const std::vector<PixelRGBA> random = Random(kImageSize, kImageSize);
-    static const std::vector<PixelRGBA> screen = Filled(kWidth, kHeight, 255);
+    static const std::vector<PixelRGBA> empty = FilledPixels(kImageSize, kImageSize, 0);
+    static const std::vector<PixelRGBA> filled = FilledPixels(kImageSize, kImageSize, 255);
+    static const std::vector<PixelRGBA> random = RandomPixels(kImageSize, kImageSize);
+    static const std::vector<PixelRGBA> screen = FilledPixels(kWidth, kHeight, 255);
     const PixelRGBA white = {255, 255, 255, 255};
     return {
         {"BlitImage (empty)", [=](auto end) { return FloorBlitImage(end, empty, 16, 16, 0, 0, white); },
