@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "tests/support/engine_process.h"
 #include "tools/package/package_writer.h"
@@ -98,6 +99,46 @@ struct RefusedCase {
     std::vector<std::string> args;  // "@" stands for the test's folder
     const char* message;            // part of what the tool prints
 };
+
+// What playing a game wrote (its saves and logs) stays out of the package
+// unless asked for, so a packed game does not greet its first player with
+// the author's saved position. Raw data under other/ is the game's own.
+TEST(PackageToolTest, SavesAndLogsAreLeftOutUnlessAsked) {
+    EngineDirectory scratch;
+    fs::path game = fs::path(scratch.path()) / "source";
+    Write(game / "game.gdf", "name=Saved\nscript=main.js\n");
+    Write(game / "scripts/main.js", "function game() {}");
+    Write(game / "save/slot.sav", "[Hero]\nx=40\n");
+    Write(game / "Logs/run.log", "log");
+    Write(game / "other/data.bin", "data");
+    Write(game / "maps/save/kept.txt", "a folder named save below the top is game data");
+    struct Case {
+        std::vector<std::string> options;
+        std::string listed;
+    } cases[] = {
+        {{}, "game.gdf maps/save/kept.txt other/data.bin scripts/main.js "},
+        {{"--include-saves"}, "Logs/run.log game.gdf maps/save/kept.txt other/data.bin save/slot.sav scripts/main.js "},
+    };
+    for (const Case& test : cases) {
+        std::vector<std::string> args = test.options;
+        args.push_back(game.string());
+        args.push_back(scratch.PathOf("game.gpk"));
+        ProcessResult pack = RunTool(args);
+        ASSERT_EQ(pack.exit_code, 0) << pack.err;
+        const bool left_out = test.options.empty();
+        EXPECT_EQ(pack.out.find("left out Logs/ (1 files)") != std::string::npos, left_out) << pack.out;
+        EXPECT_EQ(pack.out.find("left out save/ (1 files)") != std::string::npos, left_out) << pack.out;
+        ProcessResult list = RunTool({"--list", scratch.PathOf("game.gpk")});
+        ASSERT_EQ(list.exit_code, 0) << list.err;
+        std::string names;
+        std::istringstream lines(list.out);
+        for (std::string line; std::getline(lines, line);) names += line.substr(12) + " ";  // after "%10u  "
+        EXPECT_EQ(names, test.listed);
+    }
+    ProcessResult misplaced = RunTool({"--include-saves", "--list", scratch.PathOf("game.gpk")});
+    EXPECT_EQ(misplaced.exit_code, 2);
+    EXPECT_NE(misplaced.err.find("--include-saves goes with packing"), std::string::npos) << misplaced.err;
+}
 
 TEST(PackageToolTest, RefusesWhatItCannotDoWithAMessage) {
     EngineDirectory scratch;

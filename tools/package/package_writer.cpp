@@ -23,6 +23,23 @@ void PutU32(std::string* out, uint64_t value) {
 // Entries the reader accepts: below 2 GiB uncompressed.
 constexpr uint64_t kMaxEntrySize = 0x7fffffffu;
 
+// The engine matches folder names whatever their letter case, so "Save" is
+// the game's save folder too.
+bool IsPlayFolder(const std::string& name) {
+    std::string lower;
+    for (char c : name) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    return lower == "save" || lower == "logs";
+}
+
+size_t CountFiles(const std::filesystem::path& folder) {
+    std::error_code failure;
+    size_t count = 0;
+    for (std::filesystem::recursive_directory_iterator walk(folder, failure), end; !failure && walk != end;
+         walk.increment(failure))
+        if (walk->is_regular_file()) ++count;
+    return count;
+}
+
 }  // namespace
 
 bool BuildPackage(const std::vector<PackageSource>& entries, std::string* archive, std::string* error) {
@@ -79,7 +96,8 @@ bool BuildPackage(const std::vector<PackageSource>& entries, std::string* archiv
     return true;
 }
 
-bool CollectGameFolder(const std::string& folder, std::vector<PackageSource>* entries, std::string* error) {
+bool CollectGameFolder(const std::string& folder, PackageSelection* selection, std::vector<PackageSource>* entries,
+                       std::string* error) {
     namespace fs = std::filesystem;
     std::error_code failure;
     if (!fs::is_directory(folder, failure)) {
@@ -87,11 +105,18 @@ bool CollectGameFolder(const std::string& folder, std::vector<PackageSource>* en
         return false;
     }
     entries->clear();
+    selection->left_out.clear();
     fs::recursive_directory_iterator walk(folder, fs::directory_options::none, failure);
     for (; !failure && walk != fs::recursive_directory_iterator(); walk.increment(failure)) {
         const fs::path& path = walk->path();
         if (path.filename().string().rfind('.', 0) == 0) {
             if (walk->is_directory()) walk.disable_recursion_pending();
+            continue;
+        }
+        if (walk.depth() == 0 && !selection->include_saves && walk->is_directory() &&
+            IsPlayFolder(path.filename().string())) {
+            walk.disable_recursion_pending();
+            selection->left_out.emplace_back(path.filename().string(), CountFiles(path));
             continue;
         }
         if (!walk->is_regular_file()) continue;
@@ -106,5 +131,6 @@ bool CollectGameFolder(const std::string& folder, std::vector<PackageSource>* en
     }
     std::sort(entries->begin(), entries->end(),
               [](const PackageSource& a, const PackageSource& b) { return a.name < b.name; });
+    std::sort(selection->left_out.begin(), selection->left_out.end());
     return true;
 }
