@@ -49,6 +49,34 @@ TEST(FontToolTest, TrueTypeFontIsMeasuredAndDrawnByTheEngine) {
     fs::remove(out);
 }
 
+// The charset decides which character each byte shows; without -o the font
+// is written into the current folder, not beside the TrueType file.
+TEST(FontToolTest, CharsetChoosesTheCharacterOfEachByte) {
+    fs::path folder = fs::temp_directory_path() / ("font_charset_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    struct Case {
+        const char* charset;  // nullptr: the default
+        bool euro_at_128;     // byte 128 is drawn
+        bool e_acute_at_233;  // byte 233 is drawn
+    } cases[] = {{nullptr, false, true}, {"latin1", false, true}, {"cp1252", true, true}, {"ascii", false, false}};
+    for (const Case& test : cases) {
+        std::string command = "cd '" + folder.string() + "' && exec '" + StagePath("tools/talvek-font") + "' " +
+                              kDejaVu + " --size 12" + (test.charset ? std::string(" --charset ") + test.charset : "");
+        ProcessResult made = RunProcess({"/bin/sh", "-c", command}, {});
+        ASSERT_EQ(made.exit_code, 0) << made.err;
+        EXPECT_NE(made.out.find(std::string("characters (") + (test.charset ? test.charset : "latin1") + "): bytes 32-126 ASCII"),
+                  std::string::npos) << made.out;
+        CFont font;
+        ASSERT_TRUE(font.LoadCharacters(GetHostFileSystem(), (folder / "DejaVuSans-12.rfn").string()));
+        EXPECT_EQ(font.GetStringWidth("\x80") > 0, test.euro_at_128) << (test.charset ? test.charset : "default");
+        EXPECT_EQ(font.GetStringWidth("\xe9") > 0, test.e_acute_at_233) << (test.charset ? test.charset : "default");
+        EXPECT_GT(font.GetStringWidth("A"), 0);
+        fs::remove(folder / "DejaVuSans-12.rfn");
+    }
+    EXPECT_FALSE(fs::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-12.rfn"));
+    fs::remove_all(folder);
+}
+
 TEST(FontToolTest, RefusesWhatItCannotRender) {
     struct Case {
         std::vector<std::string> args;
@@ -59,7 +87,9 @@ TEST(FontToolTest, RefusesWhatItCannotRender) {
         {{kDejaVu, "--size", "huge"}, 1, "--size takes 1 to 512 pixels"},
         {{"/nonexistent.ttf", "--size", "11"}, 1, "cannot open '/nonexistent.ttf'"},
         {{"/etc/hostname", "--size", "11"}, 1, "cannot open the font"},
-        {{kDejaVu}, 2, "usage:"},
+        {{kDejaVu}, 2, "--size PIXELS is missing"},
+        {{"--size", "11"}, 2, "name the font file"},
+        {{kDejaVu, "--size", "11", "--charset", "klingon"}, 1, "--charset takes latin1, cp1252, ascii, not 'klingon'"},
     };
     for (const Case& test : cases) {
         ProcessResult result = RunTool(test.args);

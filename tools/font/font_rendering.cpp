@@ -7,8 +7,6 @@
 
 namespace {
 
-bool IsPrintable(int code) { return (code >= 32 && code < 127) || code >= 160; }
-
 // Copies a rendered glyph into the character cell with its baseline at
 // baseline, clipped to the cell.
 void PlaceGlyph(const FT_GlyphSlot glyph, bool monochrome, int baseline, CSurface* cell) {
@@ -31,7 +29,7 @@ void PlaceGlyph(const FT_GlyphSlot glyph, bool monochrome, int baseline, CSurfac
 }  // namespace
 
 bool RenderFontCharacters(const std::string& font_path, const FontRendering& options, std::vector<CSurface>* out,
-                          std::string* error) {
+                          std::string* error, std::vector<int>* missing) {
     FT_Library library;
     if (FT_Init_FreeType(&library) != 0) {
         *error = "FreeType could not start";
@@ -51,11 +49,13 @@ bool RenderFontCharacters(const std::string& font_path, const FontRendering& opt
 
     std::vector<CSurface> characters(256);
     for (int code = 0; ok && code < 256; ++code) {
-        if (!IsPrintable(code)) {
+        const uint32_t point = options.charset->code_points[static_cast<size_t>(code)];
+        if (point == 0) {
             characters[static_cast<size_t>(code)] = CSurface(0, line_height);
             continue;
         }
-        if (FT_Load_Char(face, static_cast<FT_ULong>(code), load_flags) != 0) {
+        if (missing && FT_Get_Char_Index(face, point) == 0) missing->push_back(code);
+        if (FT_Load_Char(face, point, load_flags) != 0) {
             *error = "cannot render character " + std::to_string(code);
             ok = false;
             break;
