@@ -109,7 +109,10 @@ TEST_F(SpritesetToolTest, RefusesBadLayoutsWithAMessage) {
         {{sheet, "--frame", "4x3", "--directions", "a", "--frames", "4"}, "has 4 frames; the sheet has 3 columns"},
         {{sheet, "--frame", "0x3", "--directions", "a"}, "--frame 0x3"},
         {{sheet, "--frame", "4x3", "--directions", "a", "--base", "1,2"}, "--base takes X1,Y1,X2,Y2"},
-        {{sheet, "--frame", "4x3", "--directions", "a", "--base", "0,0,4,2"}, "the base lies outside the frame"},
+        {{sheet, "--frame", "4x3", "--directions", "a", "--base", "0,0,4,2"},
+         "the base 0,0,4,2 lies outside the frame: in a 4x3 frame X1 and X2 take 0 to 3, Y1 and Y2 0 to 2 (the base "
+         "includes its right and bottom pixels)"},
+        {{sheet, "--frame", "4x3", "--directions", "a", "--base", "2,0,1,2"}, "X1 <= X2 and Y1 <= Y2"},
         {{sheet, "--manifest", manifest.string()}, "line 2: expected"},
         {{(folder / "none.png").string(), "--frame", "4x3", "--directions", "a"}, "cannot open"},
         {{"--export", manifest.string()}, "is not a spriteset"},
@@ -122,6 +125,31 @@ TEST_F(SpritesetToolTest, RefusesBadLayoutsWithAMessage) {
         EXPECT_NE(result.err.find(test.message), std::string::npos) << test.message << " / " << result.err;
     }
     EXPECT_FALSE(fs::exists(folder / "hero.rss"));
+}
+
+// A missing option is named, and a direction the map engine never chooses is
+// made but warned about.
+TEST_F(SpritesetToolTest, NamesWhatIsMissingAndWarnsAboutUnchosenDirections) {
+    const std::string sheet = (folder / "hero.png").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{sheet}, "give --frame WxH and --directions NAME,... (or --manifest)"},
+        {{sheet, "--frame", "4x3"}, "--directions NAME,NAME,... is missing"},
+        {{sheet, "--directions", "north"}, "--frame WxH is missing"},
+        {{"--frame", "4x3", "--directions", "north"}, "name the sprite sheet"},
+    };
+    for (const Case& test : cases) {
+        ProcessResult result = RunTool(test.args);
+        EXPECT_EQ(result.exit_code, 2) << test.message;
+        EXPECT_NE(result.err.find(test.message), std::string::npos) << test.message << " / " << result.err;
+    }
+    ProcessResult made = RunTool({sheet, "--frame", "4x3", "--directions", "up,south", "-o", (folder / "up.rss").string()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    EXPECT_NE(made.err.find("warning: the map engine never turns a person to 'up'"), std::string::npos) << made.err;
+    EXPECT_EQ(made.err.find("'south'"), std::string::npos) << made.err;
+    EXPECT_TRUE(fs::exists(folder / "up.rss"));
 }
 
 }  // namespace

@@ -92,7 +92,12 @@ bool SpritesetFromSheet(const CSurface& sheet, const SheetLayout& layout, CSprit
     }
     SpriteBase base = layout.has_base ? layout.base : SpriteBase{0, 0, w - 1, h - 1};
     if (base.x1 < 0 || base.y1 < 0 || base.x2 >= w || base.y2 >= h || base.x1 > base.x2 || base.y1 > base.y2) {
-        *error = "the base lies outside the frame";
+        // The base includes its right and bottom pixels, so a 16-pixel-wide
+        // frame takes x from 0 to 15.
+        *error = "the base " + std::to_string(base.x1) + "," + std::to_string(base.y1) + "," + std::to_string(base.x2) + "," +
+                 std::to_string(base.y2) + " lies outside the frame: in a " + std::to_string(w) + "x" + std::to_string(h) +
+                 " frame X1 and X2 take 0 to " + std::to_string(w - 1) + ", Y1 and Y2 0 to " + std::to_string(h - 1) +
+                 " (the base includes its right and bottom pixels), X1 <= X2 and Y1 <= Y2";
         return false;
     }
     spriteset.SetBase(base);

@@ -1,7 +1,9 @@
 // talvek-spriteset: makes a spriteset (.rss) from a PNG sprite sheet, and a
 // sheet with its manifest from a spriteset.
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,6 +68,25 @@ std::string ReplaceExtension(const std::string& path, const char* extension) {
     return std::filesystem::path(path).replace_extension(extension).string();
 }
 
+// The map engine turns persons only to these directions (walking, facing,
+// talking); a spriteset direction of another name shows only when a script
+// sets it with SetPersonDirection.
+const char* const kChosenDirections[] = {"north", "northeast", "east", "southeast",
+                                         "south", "southwest", "west", "northwest"};
+
+void WarnAboutUnchosenDirections(const SheetLayout& layout) {
+    for (const SheetDirection& direction : layout.directions) {
+        if (std::find(std::begin(kChosenDirections), std::end(kChosenDirections), direction.name) !=
+            std::end(kChosenDirections))
+            continue;
+        std::fprintf(stderr,
+                     "%s: warning: the map engine never turns a person to '%s'; it chooses north, northeast, east, "
+                     "southeast, south, southwest, west and northwest (a script can still show '%s' with "
+                     "SetPersonDirection)\n",
+                     kTool, direction.name.c_str(), direction.name.c_str());
+    }
+}
+
 int Export(const std::string& input, std::string output) {
     CSpriteset spriteset;
     if (!std::filesystem::exists(input)) return ToolFailure(kTool, "cannot open '" + input + "'");
@@ -123,7 +144,14 @@ int main(int argc, char** argv) {
         }
     }
     if (exporting) return Export(input, output);
-    if (input.empty() || (manifest_path.empty() && (frame.empty() || directions.empty()))) {
+    const char* missing = input.empty()                                  ? "name the sprite sheet (SHEET.png)"
+                          : !manifest_path.empty()                         ? nullptr
+                          : frame.empty() && directions.empty()            ? "give --frame WxH and --directions NAME,... (or --manifest)"
+                          : frame.empty()                                  ? "--frame WxH is missing"
+                          : directions.empty()                             ? "--directions NAME,NAME,... is missing"
+                                                                           : nullptr;
+    if (missing) {
+        std::fprintf(stderr, "%s: %s\n", kTool, missing);
         std::fputs(kHelp, stderr);
         return 2;
     }
@@ -159,6 +187,7 @@ int main(int argc, char** argv) {
     }
     CSpriteset spriteset;
     if (!SpritesetFromSheet(sheet, layout, &spriteset, &error)) return ToolFailure(kTool, "'" + input + "': " + error);
+    WarnAboutUnchosenDirections(layout);
     if (output.empty()) output = ReplaceExtension(input, ".rss");
     if (!spriteset.Save(GetHostFileSystem(), output.c_str())) return ToolFailure(kTool, "cannot write '" + output + "'");
     std::printf("%s: %d images, %d directions\n", output.c_str(), spriteset.GetNumImages(), spriteset.GetNumDirections());
