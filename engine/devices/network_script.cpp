@@ -65,12 +65,16 @@ bool Close(ScriptCall& call) {
 }
 
 const ScriptMethod kMethods[] = {
-    {"isConnected", "vqSocketIsConnected", 0, IsConnected, "() Whether the connection stands."},
+    {"isConnected", "vqSocketIsConnected", 0, IsConnected,
+     "(): boolean - Whether the connection stands."},
     {"getPendingReadSize", "vqSocketGetPendingReadSize", 0, GetPendingReadSize,
-     "() How many received bytes wait to be read."},
-    {"read", "vqSocketRead", 1, Read, "(count) Received bytes, at most count, as a byte array."},
-    {"write", "vqSocketWrite", 1, Write, "(bytes) Sends a byte array."},
-    {"close", "vqSocketClose", 0, Close, "() Closes the connection."},
+     "(): number - How many received bytes wait to be read."},
+    {"read", "vqSocketRead", 1, Read,
+     "(count: number): ByteArray | null - Received bytes, at most count, as a byte array."},
+    {"write", "vqSocketWrite", 1, Write,
+     "(bytes: ByteArray): void - Sends a byte array."},
+    {"close", "vqSocketClose", 0, Close,
+     "(): void - Closes the connection."},
 };
 
 const ScriptClass kSocketClass("socket", kKindSocket, kMethods);
@@ -98,10 +102,14 @@ bool ListenOnPort(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"GetLocalName", 0, GetLocalNameScript, kMinimumArity, "() The name of this computer."},
-    {"GetLocalAddress", 0, GetLocalAddressScript, kMinimumArity, "() This computer's network address."},
-    {"OpenAddress", 2, OpenAddress, kMinimumArity, "(address, port) A socket connecting to another computer."},
-    {"ListenOnPort", 1, ListenOnPort, kMinimumArity, "(port) A socket that waits for one connection on a port."},
+    {"GetLocalName", 0, GetLocalNameScript, kMinimumArity,
+     "(): string - The name of this computer."},
+    {"GetLocalAddress", 0, GetLocalAddressScript, kMinimumArity,
+     "(): string - This computer's network address."},
+    {"OpenAddress", 2, OpenAddress, kMinimumArity,
+     "(address: string, port: number): Socket - A socket connecting to another computer."},
+    {"ListenOnPort", 1, ListenOnPort, kMinimumArity,
+     "(port: number): Socket - A socket that waits for one connection on a port."},
 };
 
 const ScriptModule kNetworkModule(kFunctions);

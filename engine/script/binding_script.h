@@ -284,11 +284,20 @@ using ScriptWork = bool (*)(ScriptCall& call);
 // The declared arity of a function that declares its minimum count.
 constexpr int kMinimumArity = -1;
 
-// The optional description at the end of a function or method row is what
-// the script reference (docs/reference.md, written at build time) shows for
-// it: the arguments in parentheses, then one short sentence, for example
-//     {"Rectangle", 5, Rectangle, kMinimumArity, "(x, y, w, h, color) Fills a rectangle."}
-//     {"blit", "vqImageBlit", 2, ImageBlit, "(x, y, [mode]) Draws the image."}
+// The description at the end of a function or method row is its typed
+// signature and what the script reference (docs/reference.md) and the
+// TypeScript declarations (docs/talvek.d.ts), both written at build time,
+// show for it:
+//     "(name: type, name?: type, ...rest: type[]): result - Sentence."
+// Parameter names are identifiers; "?" marks an argument that may be left
+// out. Types are TypeScript types over the declarations' names (number,
+// string, boolean, Color, Surface, Key, ...). The sentence says what the
+// call does, its result, the range of every clamped value and what makes it
+// fail with which message. For example
+//     {"Rectangle", 5, Rectangle, kMinimumArity,
+//      "(x: number, y: number, w: number, h: number, color: Color): void - Fills a rectangle."}
+//     {"blit", "vqImageBlit", 2, ImageBlit, "(x: number, y: number, mode?: BlendMode): void - Draws the image."}
+// A property's description is its type and a sentence: "number - The width in pixels."
 struct ScriptFunction {
     const char* name;      // PascalCase, as scripts call it
     unsigned min_args;
@@ -314,6 +323,7 @@ struct ScriptProperty {
     const char* internal_name;
     ScriptWork get;
     ScriptWork set;
+    const char* description = nullptr;  // "type - Sentence."
 };
 
 struct ScriptConstant {

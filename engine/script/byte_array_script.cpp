@@ -32,8 +32,10 @@ bool Concat(ScriptCall& call);
 bool Slice(ScriptCall& call);
 
 const ScriptMethod kMethods[] = {
-    {"concat", "vqByteArrayConcat", 1, Concat, "(bytes) A new array of these bytes followed by the other's."},
-    {"slice", "vqByteArraySlice", 1, Slice, "(start, [end]) A new array of part of the bytes."},
+    {"concat", "vqByteArrayConcat", 1, Concat,
+     "(bytes: ByteArray): ByteArray - A new array of these bytes followed by the other's."},
+    {"slice", "vqByteArraySlice", 1, Slice,
+     "(start: number, end?: number): ByteArray - A new array of part of the bytes."},
 };
 
 const ScriptClass kByteArrayClass("byte_array", kKindByteArray, kMethods, "ByteArray", "Invalid byte_array object");
@@ -218,13 +220,19 @@ bool HashFromFile(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"CreateByteArray", 1, CreateByteArray, kMinimumArity, "(size) A byte array of that many zero bytes."},
+    {"CreateByteArray", 1, CreateByteArray, kMinimumArity,
+     "(size: number): ByteArray - A byte array of that many zero bytes."},
     {"CreateByteArrayFromString", 1, CreateByteArrayFromString, kMinimumArity,
-     "(text) A byte array of the text's bytes."},
+     "(text: string): ByteArray - A byte array of the text's bytes."},
     {"CreateStringFromByteArray", 1, CreateStringFromByteArray, kMinimumArity,
-     "(bytes) A string with one character per byte."},
-    {"HashByteArray", 1, HashByteArray, kMinimumArity, "(bytes) The MD5 hash of the bytes, as hexadecimal text."},
-    {"HashFromFile", 1, HashFromFile, kMinimumArity, "(filename) The MD5 hash of a file of the game's other folder."},
+     "(bytes: ByteArray): string - A string with one character per byte."},
+    {"HashByteArray", 1, HashByteArray, kMinimumArity,
+     "(bytes: ByteArray): string - The MD5 hash of the bytes, as hexadecimal text. Fails with "
+     "\"HashByteArray() failed: MD5 is not available\"."},
+    {"HashFromFile", 1, HashFromFile, kMinimumArity,
+     "(filename: string): string - The MD5 hash of a file of the game's other folder. Fails with \"Invalid "
+     "path: '...'\" or \"HashFromFile could not open '...'\" or \"HashFromFile() failed: MD5 is not "
+     "available\"."},
 };
 
 const ScriptModule kByteArrayModule(kFunctions);

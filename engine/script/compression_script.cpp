@@ -75,12 +75,13 @@ bool InflateFile(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"DeflateByteArray", 1, DeflateByteArray, kMinimumArity,
-     "(bytes, [level], [max size]) The bytes compressed with zlib."},
-    {"InflateByteArray", 1, InflateByteArray, kMinimumArity, "(bytes, [max size]) Compressed bytes restored."},
+     "(bytes: ByteArray, level?: number, maxSize?: number): ByteArray - The bytes compressed with zlib."},
+    {"InflateByteArray", 1, InflateByteArray, kMinimumArity,
+     "(bytes: ByteArray, maxSize?: number): ByteArray - Compressed bytes restored."},
     {"DeflateFile", 2, DeflateFile, kMinimumArity,
-     "(source, target, [level]) Compresses one file of the game into another."},
+     "(source: string, target: string, level?: number): void - Compresses one file of the game into another."},
     {"InflateFile", 2, InflateFile, kMinimumArity,
-     "(source, target) Restores a compressed file of the game into another."},
+     "(source: string, target: string): void - Restores a compressed file of the game into another."},
 };
 
 const ScriptModule kCompressionModule(kFunctions);

@@ -113,14 +113,22 @@ bool RemoveKey(ScriptCall& call) {
 }
 
 const ScriptMethod kMethods[] = {
-    {"write", "vqFileWrite", 2, Write, "(key, value) Stores a number, boolean or text under a key."},
+    {"write", "vqFileWrite", 2, Write,
+     "(key: string, value: number | boolean | string): void - Stores a number, boolean or text under a key."},
     {"read", "vqFileRead", 2, Read,
-     "(key, default) The value of a key, of the default's type; the default when absent."},
-    {"flush", "vqFileFlush", 0, Flush, "() Writes the file now."},
-    {"close", "vqFileClose", 0, Close, "() Closes the file, writing it."},
-    {"getNumKeys", "vqFileGetNumKeys", 0, GetNumKeys, "() How many keys the file holds."},
-    {"getKey", "vqFileGetKey", 1, GetKey, "(index) The name of a key."},
-    {"removeKey", "vqFileRemoveKey", 1, RemoveKey, "(index) Removes a key and its value."},
+     "(key: string, defaultValue: number | boolean | string): any - The value of a key, of the default's "
+     "type; the default when absent."},
+    {"flush", "vqFileFlush", 0, Flush,
+     "(): void - Writes the file now."},
+    {"close", "vqFileClose", 0, Close,
+     "(): void - Closes the file, writing it."},
+    {"getNumKeys", "vqFileGetNumKeys", 0, GetNumKeys,
+     "(): number - How many keys the file holds."},
+    {"getKey", "vqFileGetKey", 1, GetKey,
+     "(index: number): string - The name of a key. Fails with \"Index must be greater than zero... ...\"."},
+    {"removeKey", "vqFileRemoveKey", 1, RemoveKey,
+     "(index: number): boolean - Removes a key and its value. Fails with \"Index must be greater than "
+     "zero... ...\"."},
 };
 
 const ScriptClass kFileClass("file", kKindFile, kMethods);
@@ -137,7 +145,8 @@ bool OpenFile(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"OpenFile", 1, OpenFile, kMinimumArity,
-     "(filename) Opens or creates a key/value save file in the game's save folder."},
+     "(filename: string): File - Opens or creates a key/value save file in the game's save folder. Fails "
+     "with \"Invalid path: '...'\" or \"Could not open file '...'\"."},
 };
 
 const ScriptModule kFileModule(kFunctions);

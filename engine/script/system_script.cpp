@@ -159,30 +159,45 @@ bool GetTime(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"GetVersion", 0, GetVersion, kMinimumArity, "() The engine's version number, 1.6."},
-    {"GetVersionString", 0, GetVersionString, kMinimumArity, "() The engine's version as text, \"v1.6\"."},
+    {"GetVersion", 0, GetVersion, kMinimumArity,
+     "(): number - The engine's version number, 1.6."},
+    {"GetVersionString", 0, GetVersionString, kMinimumArity,
+     "(): string - The engine's version as text, \"v1.6\"."},
     {"GetGlobalConfiguration", 1, GetGlobalConfiguration, kMinimumArity,
-     "(index) A setting of engine.ini: 0 language, 1 audio preference, 2 networking allowed."},
+     "(index: number): number - A setting of engine.ini: 0 language, 1 audio preference, 2 networking "
+     "allowed."},
     {"EvaluateScript", 1, EvaluateScript, kMinimumArity,
-     "(filename) Runs a script of the game's scripts folder; returns its last value."},
+     "(filename: string): any - Runs a script of the game's scripts folder; returns its last value. Fails "
+     "with \"Invalid filename: '...'\" or \"...() failed: Could not load script '...'\" or \"...() recursed "
+     "too deeply\"."},
     {"EvaluateSystemScript", 1, EvaluateSystemScript, kMinimumArity,
-     "(filename) Runs a script of the system's scripts folder."},
+     "(filename: string): any - Runs a script of the system's scripts folder. Fails with \"Invalid filename: "
+     "'...'\" or \"...() failed: Could not load script '...'\" or \"...() recursed too deeply\"."},
     {"RequireScript", 1, RequireScript, kMinimumArity,
-     "(filename) Runs a game script the first time it is required; later calls do nothing."},
+     "(filename: string): any - Runs a game script the first time it is required; later calls do nothing. "
+     "Fails with \"Invalid filename: '...'\" or \"...() failed: Could not load script '...'\" or \"...() "
+     "recursed too deeply\"."},
     {"RequireSystemScript", 1, RequireSystemScript, kMinimumArity,
-     "(filename) Runs a system script the first time it is required."},
+     "(filename: string): any - Runs a system script the first time it is required. Fails with \"Invalid "
+     "filename: '...'\" or \"...() failed: Could not load script '...'\" or \"...() recursed too deeply\"."},
     {"GarbageCollect", 0, GarbageCollect, kMinimumArity,
-     "([any]) Collects unused script objects now; with an argument only when worthwhile."},
+     "(value?: any): void - Collects unused script objects now; with an argument only when worthwhile."},
     {"CreateStringFromCode", 1, CreateStringFromCode, kMinimumArity,
-     "(code) A one-character string of that character code."},
+     "(code: number): string - A one-character string of that character code."},
     {"GetGameList", 0, GetGameList, kMinimumArity,
-     "() The installed games: objects with name, directory, author and description."},
+     "(): { name: string; directory: string; author: string; description: string }[] - The installed games: "
+     "objects with name, directory, author and description."},
     {"ExecuteGame", 1, ExecuteGame, kMinimumArity,
-     "(directory) Ends this game and starts the game of that folder under games/."},
-    {"Exit", 0, Exit, kMinimumArity, "() Ends the game."},
-    {"Abort", 1, Abort, kMinimumArity, "(message) Ends the game on the error screen with the message."},
-    {"RestartGame", 0, RestartGame, kMinimumArity, "() Ends the game and starts it again from its main script."},
-    {"GetTime", 0, GetTime, kMinimumArity, "() Milliseconds of a clock that only moves forward; compare two readings."},
+     "(directory: string): never - Ends this game and starts the game of that folder under games/. Fails "
+     "with \"ExecuteGame() failed: '...' is not the name of a folder in games\"."},
+    {"Exit", 0, Exit, kMinimumArity,
+     "(): never - Ends the game."},
+    {"Abort", 1, Abort, kMinimumArity,
+     "(message: string): never - Ends the game on the error screen with the message."},
+    {"RestartGame", 0, RestartGame, kMinimumArity,
+     "(): never - Ends the game and starts it again from its main script."},
+    {"GetTime", 0, GetTime, kMinimumArity,
+     "(): number - Milliseconds of a clock that only moves forward; compare two readings."},
 };
 
 }  // namespace
