@@ -125,7 +125,7 @@ const ScriptFunction kFunctions[] = {
     {"IsAnyKeyPressed", 0, IsAnyKeyPressed, kMinimumArity,
      "(): boolean - Whether any key is held down now."},
     {"GetKeyString", 2, GetKeyString, kMinimumArity,
-     "(key: Key, shift: boolean): string - The character the key types, with or without Shift."},
+     "(key: Key, shift: Flag): string - The character the key types, with or without Shift."},
     {"GetPlayerKey", 2, GetPlayerKey, kMinimumArity,
      "(player: number, which: number): Key - The key a player uses for PLAYER_KEY_UP, PLAYER_KEY_A and so "
      "on. Fails with \"GetPlayerKey() failed: Invalid player\" or \"GetPlayerKey() failed: Invalid key\"."},

@@ -187,7 +187,7 @@ const ScriptMethod kMethods[] = {
     {"getFilter", "vqSfxrGetFilter", 0, GetFilter,
      "(): boolean - The filter flag (kept with the sound and in toJSON)."},
     {"setFilter", "vqSfxrSetFilter", 1, SetFilter,
-     "(filter: boolean): void - The filter flag (kept with the sound and in toJSON)."},
+     "(filter: Flag): void - The filter flag (kept with the sound and in toJSON)."},
     SFXR_FLOAT(MasterVolume, kSfxrMasterVolume, "0 to 1", "0.05",
                "The overall volume, applied after the sound volume."),
     SFXR_FLOAT(SoundVolume, kSfxrSoundVolume, "0 to 1", "0.5",
@@ -310,7 +310,7 @@ const ScriptFunction kFunctions[] = {
      "(bits?: number, rate?: number, soundVolume?: number, waveType?: number, baseFrequency?: number, "
      "minFrequency?: number, frequencySlide?: number, frequencySlideDelta?: number, squareDuty?: number, "
      "squareDutySweep?: number, vibratoDepth?: number, vibratoSpeed?: number, vibratoDelay?: number, "
-     "attack?: number, sustain?: number, decay?: number, release?: number, filter?: boolean | number, "
+     "attack?: number, sustain?: number, decay?: number, release?: number, filter?: Flag, "
      "lowPassFilterCutoff?: number, lowPassFilterCutoffSweep?: number, filterResonance?: number, "
      "highPassFilterCutoff?: number, highPassFilterCutoffSweep?: number, phaserOffset?: number, "
      "phaserOffsetSweep?: number, repeatSpeed?: number, arpeggio?: number, arpeggioSpeed?: number): Sfxr - A "

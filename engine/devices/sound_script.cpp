@@ -184,7 +184,7 @@ bool SoundClone(ScriptCall& call) {
 
 const ScriptMethod kSoundMethods[] = {
     {"play", "vqSoundPlay", 0, SoundPlay,
-     "(repeat?: boolean): void - Plays the sound, repeating it when asked."},
+     "(repeat?: Flag): void - Plays the sound, repeating it when asked."},
     {"pause", "vqSoundPause", 0, SoundPause,
      "(): void - Stops the sound where it is."},
     {"stop", "vqSoundStop", 0, SoundStop,
@@ -192,7 +192,7 @@ const ScriptMethod kSoundMethods[] = {
     {"reset", "vqSoundReset", 0, SoundReset,
      "(): void - Goes back to the start."},
     {"setRepeat", "vqSoundSetRepeat", 1, SoundSetRepeat,
-     "(repeat: boolean): void - Whether the sound starts again when it ends."},
+     "(repeat: Flag): void - Whether the sound starts again when it ends."},
     {"getRepeat", "vqSoundGetRepeat", 0, SoundGetRepeat,
      "(): boolean - Whether the sound repeats."},
     {"setVolume", "vqSoundSetVolume", 1, SoundSetVolume,
@@ -375,13 +375,13 @@ bool CreateSoundEffect(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"LoadSound", 1, LoadSound, kMinimumArity,
-     "(filename: string, streaming?: boolean): Sound - A sound (or MIDI music) from the game's sounds "
+     "(filename: string, streaming?: Flag): Sound - A sound (or MIDI music) from the game's sounds "
      "folder. Fails with \"Invalid filename: '...'\" or \"Could not load sound '...'\"."},
     {"LoadSoundEffect", 1, LoadSoundEffect, kMinimumArity,
      "(filename: string, type?: number): SoundEffect - A sound effect; SE_MULTIPLE lets it play over itself. "
      "Fails with \"Invalid filename: '...'\" or \"Could not load sound effect '...'\"."},
     {"CreateSound", 1, CreateSound, kMinimumArity,
-     "(bytes: ByteArray, streaming?: boolean): Sound - A sound from the bytes of a sound file. Fails with "
+     "(bytes: ByteArray, streaming?: Flag): Sound - A sound from the bytes of a sound file. Fails with "
      "\"Could not create sound from bytearray\" or \"Invalid bytearray.\" or \"Could not convert bytearray "
      "to memoryfile.\"."},
     {"CreateSoundEffect", 1, CreateSoundEffect, kMinimumArity,

@@ -371,7 +371,7 @@ const ScriptFunction kFunctions[] = {
      "(x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, color1: Color, color2: Color, "
      "color3: Color): void - Fills a triangle shaded between its corners' colours."},
     {"Polygon", 2, Polygon, kMinimumArity,
-     "(points: Point[], color: Color, invert?: boolean, offsetX?: number, offsetY?: number): void - Fills a "
+     "(points: Point[], color: Color, invert?: Flag, offsetX?: number, offsetY?: number): void - Fills a "
      "polygon given as an array of {x, y}."},
     {"PolygonCollision", 2, PolygonCollisionFunction, kMinimumArity,
      "(pointsA: Point[], pointsB: Point[], ax?: number, ay?: number, bx?: number, by?: number): number - "
@@ -395,22 +395,22 @@ const ScriptFunction kFunctions[] = {
      "centre."},
     {"OutlinedComplex", 8, OutlinedComplex, kMinimumArity,
      "(x: number, y: number, w: number, h: number, cx: number, cy: number, radius: number, color: Color, "
-     "antialias?: boolean): void - Fills a rectangle but for a round hole."},
+     "antialias?: Flag): void - Fills a rectangle but for a round hole."},
     {"FilledComplex", 12, FilledComplex, kMinimumArity,
      "(x: number, y: number, w: number, h: number, cx: number, cy: number, radius: number, angle: number, "
-     "size: number, fillEmpty: boolean, color1: Color, color2: Color): void - A rectangle with a round hole "
+     "size: number, fillEmpty: Flag, color1: Color, color2: Color): void - A rectangle with a round hole "
      "and a sector of the circle filled."},
     {"GradientComplex", 13, GradientComplex, kMinimumArity,
      "(x: number, y: number, w: number, h: number, cx: number, cy: number, radius: number, angle: number, "
-     "size: number, fillEmpty: boolean, color1: Color, color2: Color, color3: Color): void - As "
+     "size: number, fillEmpty: Flag, color1: Color, color2: Color, color3: Color): void - As "
      "FilledComplex with the sector shaded from the centre out."},
     {"OutlinedCircle", 4, OutlinedCircle, kMinimumArity,
-     "(x: number, y: number, radius: number, color: Color, antialias?: boolean): void - Draws a circle's "
+     "(x: number, y: number, radius: number, color: Color, antialias?: Flag): void - Draws a circle's "
      "outline."},
     {"FilledCircle", 4, FilledCircle, kMinimumArity,
-     "(x: number, y: number, radius: number, color: Color, antialias?: boolean): void - Fills a circle."},
+     "(x: number, y: number, radius: number, color: Color, antialias?: Flag): void - Fills a circle."},
     {"GradientCircle", 5, GradientCircle, kMinimumArity,
-     "(x: number, y: number, radius: number, innerColor: Color, outerColor: Color, antialias?: boolean): "
+     "(x: number, y: number, radius: number, innerColor: Color, outerColor: Color, antialias?: Flag): "
      "void - Fills a circle shaded from its centre to its edge."},
 };
 

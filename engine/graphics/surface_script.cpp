@@ -275,7 +275,7 @@ const ScriptMethod kSurfaceMethods[] = {
      "(x: number, y: number, color: Color): void - Draws one pixel. Fails with \"Invalid coordinates in "
      "surface.setPixel() call\\n x: ... y: ... w: ... h: ...\"."},
     {"setAlpha", "vqSurfaceSetAlpha", 1, SurfaceSetAlpha,
-     "(alpha: number, all?: boolean): void - Sets the alpha of every pixel (or of those not wholly "
+     "(alpha: number, all?: Flag): void - Sets the alpha of every pixel (or of those not wholly "
      "transparent)."},
     {"replaceColor", "vqSurfaceReplaceColor", 2, SurfaceReplaceColor,
      "(oldColor: Color, newColor: Color): void - Replaces every pixel of one colour."},
@@ -311,21 +311,21 @@ const ScriptMethod kSurfaceMethods[] = {
      "(x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, color1: Color, color2: Color, "
      "color3: Color): void - Fills a shaded triangle."},
     {"polygon", "vqSurfacePolygon", 2, m::Polygon,
-     "(points: Point[], color: Color, invert?: boolean): void - Fills a polygon."},
+     "(points: Point[], color: Color, invert?: Flag): void - Fills a polygon."},
     {"outlinedEllipse", "vqSurfaceOutlinedEllipse", 5, m::OutlinedEllipse,
      "(x: number, y: number, rx: number, ry: number, color: Color): void - Draws an ellipse's outline."},
     {"filledEllipse", "vqSurfaceFilledEllipse", 5, m::FilledEllipse,
      "(x: number, y: number, rx: number, ry: number, color: Color): void - Fills an ellipse."},
     {"outlinedCircle", "vqSurfaceOutlinedCircle", 4, m::OutlinedCircle,
-     "(x: number, y: number, radius: number, color: Color, antialias?: boolean): void - Draws a circle's "
+     "(x: number, y: number, radius: number, color: Color, antialias?: Flag): void - Draws a circle's "
      "outline."},
     {"filledCircle", "vqSurfaceFilledCircle", 4, m::FilledCircle,
-     "(x: number, y: number, radius: number, color: Color, antialias?: boolean): void - Fills a circle."},
+     "(x: number, y: number, radius: number, color: Color, antialias?: Flag): void - Fills a circle."},
     {"gradientCircle", "vqSurfaceGradientCircle", 5, m::GradientCircle,
-     "(x: number, y: number, radius: number, innerColor: Color, outerColor: Color, antialias?: boolean): "
+     "(x: number, y: number, radius: number, innerColor: Color, outerColor: Color, antialias?: Flag): "
      "void - Fills a shaded circle."},
     {"rotate", "vqSurfaceRotate", 2, SurfaceRotate,
-     "(angle: number, grow: boolean): Surface - Turns the surface; with grow it gets bigger to keep the "
+     "(angle: number, grow: Flag): Surface - Turns the surface; with grow it gets bigger to keep the "
      "corners. Returns the surface. Fails with \"surface_object.rotate() failed\\nOut of memory\"."},
     {"resize", "vqSurfaceResize", 2, SurfaceResize,
      "(width: number, height: number): Surface - Crops or extends the surface. Returns the surface. Fails "
@@ -355,9 +355,11 @@ const ScriptMethod kSurfaceMethods[] = {
      "(font: Font, x: number, y: number, w: number, h: number, offset: number, text: string): void - Writes "
      "word-wrapped text into a box of the surface."},
     {"applyLookup", "vqSurfaceApplyLookup", 8, SurfaceApplyLookup,
-     "(x: number, y: number, w: number, h: number, red: number, green: number, blue: number, alpha: number): "
-     "void - Replaces each channel through a table of 256 values. Fails with \"Invalid x: ...\" or \"Invalid "
-     "y: ...\" or \"Invalid width: ...\" or \"Invalid height: ...\"."},
+     "(x: number, y: number, w: number, h: number, red: number[], green: number[], blue: number[], alpha: "
+     "number[]): void - Replaces each channel of a rectangle through a table: an array whose entry i (an "
+     "integer, low 8 bits) replaces the value i; entries past 256, missing or not integers keep the value. "
+     "Fails with \"Invalid x: ...\" or \"Invalid y: ...\" or \"Invalid width: ...\" or \"Invalid height: "
+     "...\"."},
     {"save", "vqSurfaceSave", 1, SurfaceSave,
      "(filename: string): boolean - Writes the surface as a picture into the images folder (PNG by its "
      "name). Fails with \"Invalid path: '...'\"."},

@@ -645,7 +645,7 @@ const ScriptFunction kFunctions[] = {
     {"DoesPersonExist", 1, DoesPersonExist, kMinimumArity,
      "(person: string): boolean - Whether a person of that name exists."},
     {"CreatePerson", 3, CreatePerson, kMinimumArity,
-     "(name: string, spriteset: string, destroyWithMap: boolean): void - A person at the map's start; false "
+     "(name: string, spriteset: string, destroyWithMap: Flag): void - A person at the map's start; false "
      "keeps it across maps."},
     {"DestroyPerson", 1, DestroyPerson, kMinimumArity,
      "(person: string): void - Removes a person."},
@@ -703,7 +703,7 @@ const ScriptFunction kFunctions[] = {
     {"GetPersonSpeedY", 1, GetPersonSpeedY, kMinimumArity,
      "(person: string): number - Pixels a person moves per step down."},
     {"GetPersonVector", 2, GetPersonVector, kMinimumArity,
-     "(person: string, last: boolean): number - A person's movement as x + 4 * y: this update's, or the last "
+     "(person: string, last: Flag): number - A person's movement as x + 4 * y: this update's, or the last "
      "one's."},
     {"SetPersonScaleFactor", 3, SetPersonScaleFactor, kMinimumArity,
      "(person: string, xFactor: number, yFactor: number): void - Draws a person bigger or smaller."},
@@ -714,7 +714,7 @@ const ScriptFunction kFunctions[] = {
     {"SetPersonSpriteset", 2, SetPersonSpriteset, kMinimumArity,
      "(person: string, spriteset: Spriteset): void - Gives a person another spriteset."},
     {"GetPersonBase", 1, GetPersonBase, kMinimumArity,
-     "(person: string, unscaled?: boolean): { x1: number; y1: number; x2: number; y2: number } - The "
+     "(person: string, unscaled?: Flag): { x1: number; y1: number; x2: number; y2: number } - The "
      "obstructing rectangle of a person's frames: x1, y1, x2, y2. Fails with \"Could not find person "
      "'...'\"."},
     {"SetPersonBase", 5, SetPersonBase, kMinimumArity,
@@ -731,7 +731,7 @@ const ScriptFunction kFunctions[] = {
     {"IsPersonVisible", 1, IsPersonVisible, kMinimumArity,
      "(person: string): boolean - Whether a person is drawn."},
     {"SetPersonVisible", 2, SetPersonVisible, kMinimumArity,
-     "(person: string, visible: boolean): void - Shows or hides a person."},
+     "(person: string, visible: Flag): void - Shows or hides a person."},
     {"GetPersonData", 1, GetPersonData, kMinimumArity,
      "(person: string): { [name: string]: number | boolean | string } - A person's values, with width, "
      "height, leader and others, as an object."},
@@ -742,9 +742,9 @@ const ScriptFunction kFunctions[] = {
     {"SetPersonValue", 3, SetPersonValue, kMinimumArity,
      "(person: string, key: string, value: number | boolean | string): void - Sets one of a person's values."},
     {"IgnorePersonObstructions", 2, IgnorePersonObstructions, kMinimumArity,
-     "(person: string, ignore: boolean): void - Lets a person walk through other persons, or not."},
+     "(person: string, ignore: Flag): void - Lets a person walk through other persons, or not."},
     {"IgnoreTileObstructions", 2, IgnoreTileObstructions, kMinimumArity,
-     "(person: string, ignore: boolean): void - Lets a person walk through obstructing tiles and lines, or "
+     "(person: string, ignore: Flag): void - Lets a person walk through obstructing tiles and lines, or "
      "not."},
     {"IsIgnoringPersonObstructions", 1, IsIgnoringPersonObstructions, kMinimumArity,
      "(person: string): boolean - Whether a person walks through other persons."},
@@ -768,10 +768,10 @@ const ScriptFunction kFunctions[] = {
     {"GetCurrentPerson", 0, GetCurrentPerson, kMinimumArity,
      "(): string - The person whose script runs now."},
     {"QueuePersonCommand", 3, QueuePersonCommand, kMinimumArity,
-     "(person: string, command: number, immediate: boolean): void - Adds a COMMAND_ (move, face, wait) to a "
+     "(person: string, command: number, immediate: Flag): void - Adds a COMMAND_ (move, face, wait) to a "
      "person's queue."},
     {"QueuePersonScript", 3, QueuePersonScript, kMinimumArity,
-     "(person: string, script: string, immediate: boolean): void - Adds a script to a person's queue."},
+     "(person: string, script: string, immediate: Flag): void - Adds a script to a person's queue."},
     {"ClearPersonCommands", 1, ClearPersonCommands, kMinimumArity,
      "(person: string): void - Empties a person's queue."},
     {"IsCommandQueueEmpty", 1, IsCommandQueueEmpty, kMinimumArity,

@@ -84,7 +84,7 @@ bool OpenRawFile(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"OpenRawFile", 1, OpenRawFile, kMinimumArity,
-     "(filename: string, writeable?: boolean): RawFile - Opens a file of the game's other folder for bytes. "
+     "(filename: string, writeable?: Flag): RawFile - Opens a file of the game's other folder for bytes. "
      "Fails with \"Invalid path: '...'\" or \"Could not open raw file '...'\"."},
 };
 

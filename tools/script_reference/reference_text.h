@@ -4,7 +4,7 @@
 // besides the object interfaces.
 #pragma once
 
-inline constexpr char kReferenceIntroduction[] = R"(# Script reference
+inline constexpr char kReferenceIntroduction[] = R"text(# Script reference
 
 Every global function and every object method that game scripts can call, with its
 arguments and its result. This file is written while the engine is built, from the same
@@ -61,13 +61,15 @@ the error screen with "game is not defined". The game runs until `game` returns,
   channels (writing keeps the low 8 bits).
 - A **blend mode** is one of the constants `BLEND` (0, the default), `REPLACE`, `RGB_ONLY`,
   `ALPHA_ONLY`, `ADD`, `SUBTRACT`, `MULTIPLY`, `AVERAGE`, `INVERT` (8).
+- A **flag** (`Flag`) is true or false. Numbers and texts are taken as JavaScript takes them
+  (0 and "" are false); an object fails with "Invalid boolean (parameter is an object)".
 - A **point** is an object `{x: number, y: number}`; point lists are arrays of them.
 - A **map script** is the text of a script the map engine runs later (a person's talk
   script, a key binding); it runs in the game's global scope.
 
-)";
+)text";
 
-inline constexpr char kDeclarationsPrelude[] = R"(// Declarations of the Talvek script interface, for editors and for checking
+inline constexpr char kDeclarationsPrelude[] = R"text(// Declarations of the Talvek script interface, for editors and for checking
 // games with `tsc --noEmit --allowJs --checkJs`. Written while the engine is
 // built from the tables that define the functions; reference.md beside this
 // file says the same in prose.
@@ -76,6 +78,8 @@ inline constexpr char kDeclarationsPrelude[] = R"(// Declarations of the Talvek 
 // the text given after -parameters on the command line:
 //     function game(parameters) { ... }
 
+/** true or false; numbers and texts count as JavaScript counts them (0 and "" false). */
+type Flag = boolean | number | string;
 /** One of the KEY_ constants. */
 type Key = number;
 /** A direction of a person's spriteset: "north", "east", "south", "west", "northeast", ... */
@@ -127,4 +131,4 @@ interface ParticleSystemChild {
 interface ParticleSystemChildSwarm {
     readonly renderer: ParticleSwarmRenderer;
 }
-)";
+)text";
