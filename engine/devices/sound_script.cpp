@@ -196,17 +196,20 @@ const ScriptMethod kSoundMethods[] = {
     {"getRepeat", "vqSoundGetRepeat", 0, SoundGetRepeat,
      "(): boolean - Whether the sound repeats."},
     {"setVolume", "vqSoundSetVolume", 1, SoundSetVolume,
-     "(volume: number): void - Loudness, 0 to 255."},
+     "(volume: number): void - Loudness from 0 (silent) to 255 (full, the default); a volume outside is "
+     "clamped to that range."},
     {"getVolume", "vqSoundGetVolume", 0, SoundGetVolume,
      "(): number - Loudness, 0 to 255."},
     {"setPan", "vqSoundSetPan", 1, SoundSetPan,
-     "(pan: number): void - Balance from -255 (left) to 255 (right)."},
+     "(pan: number): void - Balance from -255 (left) through 0 (the default, centre) to 255 (right); a pan "
+     "outside plays as the nearer end, and getPan gives back what was set."},
     {"getPan", "vqSoundGetPan", 0, SoundGetPan,
-     "(): number - The balance."},
+     "(): number - The balance last set (0 by default)."},
     {"setPitch", "vqSoundSetPitch", 1, SoundSetPitch,
-     "(pitch: number): void - Playback speed; 1 is as recorded."},
+     "(pitch: number): void - Playback speed, 1 as recorded (the default); clamped to 0.01 to 100, NaN gives "
+     "1. Fails with \"Invalid double.\" for a value that is not a number."},
     {"getPitch", "vqSoundGetPitch", 0, SoundGetPitch,
-     "(): number - The playback speed."},
+     "(): number - The playback speed, 0.01 to 100."},
     {"isPlaying", "vqSoundIsPlaying", 0, SoundIsPlaying,
      "(): boolean - Whether the sound plays."},
     {"isSeekable", "vqSoundIsSeekable", 0, SoundIsSeekable,
@@ -280,17 +283,20 @@ const ScriptMethod kSoundEffectMethods[] = {
     {"stop", "vqSoundEffectStop", 0, EffectStop,
      "(): void - Stops the effect."},
     {"setVolume", "vqSoundEffectSetVolume", 1, EffectSetVolume,
-     "(volume: number): void - Loudness, 0 to 255."},
+     "(volume: number): void - Loudness from 0 (silent) to 255 (full, the default); a volume outside is "
+     "clamped to that range."},
     {"getVolume", "vqSoundEffectGetVolume", 0, EffectGetVolume,
      "(): number - Loudness, 0 to 255."},
     {"setPan", "vqSoundEffectSetPan", 1, EffectSetPan,
-     "(pan: number): void - Balance from -255 (left) to 255 (right)."},
+     "(pan: number): void - Balance from -255 (left) through 0 (the default, centre) to 255 (right); a pan "
+     "outside plays as the nearer end, and getPan gives back what was set."},
     {"getPan", "vqSoundEffectGetPan", 0, EffectGetPan,
-     "(): number - The balance."},
+     "(): number - The balance last set (0 by default)."},
     {"setPitch", "vqSoundEffectSetPitch", 1, EffectSetPitch,
-     "(pitch: number): void - Playback speed; 1 is as recorded."},
+     "(pitch: number): void - Playback speed, 1 as recorded (the default); clamped to 0.01 to 100, NaN gives "
+     "1. Fails with \"Invalid double.\" for a value that is not a number."},
     {"getPitch", "vqSoundEffectGetPitch", 0, EffectGetPitch,
-     "(): number - The playback speed."},
+     "(): number - The playback speed, 0.01 to 100."},
 };
 
 // Classes are constants made before main, so that the script reference

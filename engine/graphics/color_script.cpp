@@ -145,13 +145,16 @@ bool CreateColorMatrix(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"CreateColor", 3, CreateColor, kMinimumArity,
-     "(red: number, green: number, blue: number, alpha?: number): Color - A colour; alpha 255 (opaque) by "
-     "default."},
+     "(red: number, green: number, blue: number, alpha?: number): Color - A new colour; alpha 255 (opaque) "
+     "by default. Each channel is clamped to 0 to 255."},
     {"BlendColors", 2, BlendColorsFunction, kMinimumArity,
-     "(color1: Color, color2: Color): Color - The colour halfway between two colours."},
+     "(color1: Color, color2: Color): Color - A new colour halfway between two colours: each of the four "
+     "channels (c1 + c2) / 2, rounded down."},
     {"BlendColorsWeighted", 4, BlendColorsWeightedFunction, kMinimumArity,
-     "(color1: Color, color2: Color, weight1: number, weight2: number): Color - Two colours mixed by their "
-     "weights."},
+     "(color1: Color, color2: Color, weight1: number, weight2: number): Color - A new colour of two colours "
+     "mixed by their weights (real numbers; a negative weight counts as 0): each channel (c1 * w1 + c2 * w2) "
+     "/ (w1 + w2), truncated; opaque black when both weights are 0. Fails with \"Invalid double.\" for a "
+     "weight that is not a number."},
     {"CreateColorMatrix", 12, CreateColorMatrix, kMinimumArity,
      "(rn: number, rr: number, rg: number, rb: number, gn: number, gr: number, gg: number, gb: number, bn: "
      "number, br: number, bg: number, bb: number): ColorMatrix - A colour transform for applyColorFX."},

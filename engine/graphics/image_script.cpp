@@ -227,7 +227,8 @@ const ScriptFunction kFunctions[] = {
      "'...'\" or \"Could not load image '...'\"."},
     {"GrabImage", 4, GrabImage, kMinimumArity,
      "(x: number, y: number, w: number, h: number): Image - An image of a part of what has been drawn this "
-     "frame. Fails with \"Invalid width or height: (..., ...)\\n\"."},
+     "frame; a rectangle reaching past the screen's edges is cut there. Fails with \"Invalid width or "
+     "height: (..., ...)\\n\" when w or h is 0 or less."},
     {"GetSystemArrow", 0, GetSystemArrowImage<&IEngine::GetSystemArrowImage>, kMinimumArity,
      "(): null | Image - The system's arrow image (a menu cursor)."},
     {"GetSystemUpArrow", 0, GetSystemArrowImage<&IEngine::GetSystemUpArrowImage>, kMinimumArity,

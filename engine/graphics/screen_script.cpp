@@ -352,18 +352,25 @@ const ScriptFunction kFunctions[] = {
     {"Point", 3, Point, kMinimumArity,
      "(x: number, y: number, color: Color): void - Draws one pixel."},
     {"PointSeries", 2, PointSeries, kMinimumArity,
-     "(points: Point[], color: Color): void - Draws a pixel at each point of an array of {x, y}."},
+     "(points: Point[], color: Color): void - Draws a pixel at each point of an array of {x, y}. Fails with "
+     "\"PointSeries() failed: Not enough points in array\" for an empty array or \"PointSeries() failed: "
+     "Invalid object at array index ...\" for an element without x and y."},
     {"Line", 5, Line, kMinimumArity,
      "(x1: number, y1: number, x2: number, y2: number, color: Color): void - Draws a line."},
     {"GradientLine", 6, GradientLine, kMinimumArity,
      "(x1: number, y1: number, x2: number, y2: number, color1: Color, color2: Color): void - Draws a line "
      "shaded from one colour to the other."},
     {"LineSeries", 2, LineSeries, kMinimumArity,
-     "(points: Point[], color: Color, type?: number): void - Draws lines through points: LINE_MULTIPLE "
-     "pairs, LINE_STRIP, LINE_LOOP."},
+     "(points: Point[], color: Color, type?: number): void - Draws lines through an array of {x, y}: "
+     "LINE_MULTIPLE (0, the default) one line per pair (an odd last point is dropped), LINE_STRIP (1) one "
+     "line through all, LINE_LOOP (2) closed (with fewer than 3 points it draws as LINE_MULTIPLE). The type "
+     "is clamped to 0 to 2. Fails with \"LineSeries() failed: Not enough points in array\" (fewer than 2) or "
+     "\"LineSeries() failed: Invalid object at array index ...\"."},
     {"BezierCurve", 8, BezierCurve, kMinimumArity,
      "(color: Color, step: number, x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, "
-     "x4?: number, y4?: number): void - Draws a curve from point 1 to point 3 bent by point 2 (and point 4)."},
+     "x4?: number, y4?: number): void - Draws a curve from point 1 to point 3 bent by point 2 (with point 4: "
+     "a cubic curve from point 1 to point 4). step is the fraction of the curve between two plotted points, "
+     "clamped: 0 or less becomes 0.001, above 1 becomes 1."},
     {"Triangle", 7, Triangle, kMinimumArity,
      "(x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, color: Color): void - Fills a "
      "triangle."},
@@ -372,7 +379,9 @@ const ScriptFunction kFunctions[] = {
      "color3: Color): void - Fills a triangle shaded between its corners' colours."},
     {"Polygon", 2, Polygon, kMinimumArity,
      "(points: Point[], color: Color, invert?: Flag, offsetX?: number, offsetY?: number): void - Fills a "
-     "polygon given as an array of {x, y}."},
+     "polygon given as an array of {x, y}, moved by the offsets; invert 1 fills the outside within the "
+     "clipping rectangle (any value but 0 or 1 counts as 0). Fails with \"Polygon() failed: Not enough "
+     "points in array\" (fewer than 3) or \"Polygon() failed: Invalid object at array index ...\"."},
     {"PolygonCollision", 2, PolygonCollisionFunction, kMinimumArity,
      "(pointsA: Point[], pointsB: Point[], ax?: number, ay?: number, bx?: number, by?: number): number - "
      "Whether a corner of one polygon lies in the other: its number, negative for b, 0 for none. Fails with "
@@ -381,7 +390,8 @@ const ScriptFunction kFunctions[] = {
      "...\"."},
     {"OutlinedRectangle", 5, OutlinedRectangle, kMinimumArity,
      "(x: number, y: number, w: number, h: number, color: Color, size?: number): void - Draws a rectangle's "
-     "frame, size pixels wide."},
+     "frame size pixels thick (1 by default; a negative size counts as 1; a frame thicker than half the "
+     "height fills the rectangle)."},
     {"Rectangle", 5, Rectangle, kMinimumArity,
      "(x: number, y: number, w: number, h: number, color: Color): void - Fills a rectangle."},
     {"GradientRectangle", 8, GradientRectangle, kMinimumArity,

@@ -245,25 +245,27 @@ const ScriptMethod kSurfaceMethods[] = {
      "(surface: Surface, x: number, y: number): void - Draws another surface onto this one."},
     {"blitMaskSurface", "vqSurfaceBlitMaskSurface", 4, m::BlitMaskSurface,
      "(surface: Surface, x: number, y: number, mask: Color, maskMode?: BlendMode): void - Draws another "
-     "surface tinted with a colour."},
+     "surface tinted with a colour; maskMode (MULTIPLY by default, also for a value outside 0 to 8) is how "
+     "the tint applies."},
     {"rotateBlitSurface", "vqSurfaceRotateBlitSurface", 4, m::RotateBlitSurface,
      "(surface: Surface, x: number, y: number, angle: number): void - Draws another surface turned about its "
      "centre."},
     {"rotateBlitMaskSurface", "vqSurfaceRotateBlitMaskSurface", 5, m::RotateBlitMaskSurface,
      "(surface: Surface, x: number, y: number, angle: number, mask: Color, maskMode?: BlendMode): void - "
-     "Draws another surface turned and tinted."},
+     "Draws another surface turned and tinted; maskMode as for blitMaskSurface."},
     {"zoomBlitSurface", "vqSurfaceZoomBlitSurface", 4, m::ZoomBlitSurface,
      "(surface: Surface, x: number, y: number, factor: number): void - Draws another surface enlarged or "
      "shrunk."},
     {"zoomBlitMaskSurface", "vqSurfaceZoomBlitMaskSurface", 5, m::ZoomBlitMaskSurface,
      "(surface: Surface, x: number, y: number, factor: number, mask: Color, maskMode?: BlendMode): void - "
-     "Draws another surface zoomed and tinted."},
+     "Draws another surface zoomed and tinted; maskMode as for blitMaskSurface."},
     {"transformBlitSurface", "vqSurfaceTransformBlitSurface", 9, m::TransformBlitSurface,
      "(surface: Surface, x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, x4: number, "
      "y4: number): void - Draws another surface onto any four corners."},
     {"transformBlitMaskSurface", "vqSurfaceTransformBlitMaskSurface", 10, m::TransformBlitMaskSurface,
      "(surface: Surface, x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, x4: number, "
-     "y4: number, mask: Color, maskMode?: BlendMode): void - As transformBlitSurface, tinted."},
+     "y4: number, mask: Color, maskMode?: BlendMode): void - As transformBlitSurface, tinted; maskMode as "
+     "for blitMaskSurface."},
     {"createImage", "vqSurfaceCreateImage", 0, SurfaceCreateImage,
      "(): Image - An image of the surface, fast to draw. Fails with \"Fatal Error: CreateImage() failed\"."},
     {"setBlendMode", "vqSurfaceSetBlendMode", 1, SurfaceSetBlendMode,
@@ -292,13 +294,16 @@ const ScriptMethod kSurfaceMethods[] = {
      "(x1: number, y1: number, x2: number, y2: number, color1: Color, color2: Color): void - Draws a line "
      "shaded from one colour to the other."},
     {"lineSeries", "vqSurfaceLineSeries", 2, m::LineSeries,
-     "(points: Point[], color: Color, type?: number): void - Draws lines through points."},
+     "(points: Point[], color: Color, type?: number): void - Draws lines through an array of {x, y}: "
+     "LINE_MULTIPLE (0, the default) one line per pair (an odd last point is dropped), LINE_STRIP (1), "
+     "LINE_LOOP (2; with fewer than 3 points as LINE_MULTIPLE). The type is clamped to 0 to 2."},
     {"bezierCurve", "vqSurfaceBezierCurve", 8, m::BezierCurve,
      "(color: Color, step: number, x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, "
-     "x4?: number, y4?: number): void - Draws a curve from point 1 to point 3."},
+     "x4?: number, y4?: number): void - Draws a curve from point 1 to point 3 bent by point 2 (with point 4: "
+     "cubic, from point 1 to point 4). step is clamped: 0 or less becomes 0.001, above 1 becomes 1."},
     {"outlinedRectangle", "vqSurfaceOutlinedRectangle", 5, m::OutlinedRectangle,
      "(x: number, y: number, w: number, h: number, color: Color, size?: number): void - Draws a rectangle's "
-     "frame."},
+     "frame size pixels thick (1 by default; a negative size counts as 1)."},
     {"rectangle", "vqSurfaceRectangle", 5, m::Rectangle,
      "(x: number, y: number, w: number, h: number, color: Color): void - Fills a rectangle."},
     {"gradientRectangle", "vqSurfaceGradientRectangle", 8, m::GradientRectangle,
@@ -311,7 +316,8 @@ const ScriptMethod kSurfaceMethods[] = {
      "(x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, color1: Color, color2: Color, "
      "color3: Color): void - Fills a shaded triangle."},
     {"polygon", "vqSurfacePolygon", 2, m::Polygon,
-     "(points: Point[], color: Color, invert?: Flag): void - Fills a polygon."},
+     "(points: Point[], color: Color, invert?: Flag): void - Fills a polygon given as an array of {x, y}; "
+     "invert 1 fills the outside (any value but 0 or 1 counts as 0)."},
     {"outlinedEllipse", "vqSurfaceOutlinedEllipse", 5, m::OutlinedEllipse,
      "(x: number, y: number, rx: number, ry: number, color: Color): void - Draws an ellipse's outline."},
     {"filledEllipse", "vqSurfaceFilledEllipse", 5, m::FilledEllipse,
@@ -429,7 +435,8 @@ const ScriptFunction kFunctions[] = {
      "\"Invalid filename: '...'\" or \"Could not load surface '...'\"."},
     {"GrabSurface", 4, GrabSurface, kMinimumArity,
      "(x: number, y: number, w: number, h: number): Surface - A surface of a part of what has been drawn "
-     "this frame. Fails with \"Invalid width or height: (..., ...)\\n\" or \"GrabSurface() failed!!\"."},
+     "this frame, cut at the screen's edges as GrabImage cuts. Fails with \"Invalid width or height: (..., "
+     "...)\\n\" when w or h is below 1, or \"GrabSurface() failed!!\" without memory."},
 };
 
 const ScriptModule kSurfaceModule(kFunctions);

@@ -221,9 +221,11 @@ bool HashFromFile(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"CreateByteArray", 1, CreateByteArray, kMinimumArity,
-     "(size: number): ByteArray - A byte array of that many zero bytes."},
+     "(size: number): ByteArray | null - A byte array of that many zero bytes; null when that much memory "
+     "cannot be had (a negative size included)."},
     {"CreateByteArrayFromString", 1, CreateByteArrayFromString, kMinimumArity,
-     "(text: string): ByteArray - A byte array of the text's bytes."},
+     "(text: string): ByteArray - A byte array of the text's bytes (each character's low byte), up to its "
+     "first zero byte."},
     {"CreateStringFromByteArray", 1, CreateStringFromByteArray, kMinimumArity,
      "(bytes: ByteArray): string - A string with one character per byte."},
     {"HashByteArray", 1, HashByteArray, kMinimumArity,

@@ -31,9 +31,15 @@ it are written from, so it lists exactly what this engine has. The guide for gam
 - A method called on an object that was closed stops the script with "NAME called on
   invalid object" (a closed raw file: "rawfile is closed!").
 - A function that fails stops the running script: the game ends on the error screen with
-  the message given in the table, headed by "Script error in 'FILE'" and the line. The
-  map engine functions add a line feed and the map engine's own reason to their message.
-  Results that report failure without stopping (false, null, -1) are named in the table.
+  the message given in the table (`...` stands for the value it names), headed by "Script
+  error in 'FILE'" and the line. Results that report failure without stopping (false,
+  null, -1) are named in the table.
+- The map engine functions (persons, layers, zones, triggers, the camera, tiles) fail with
+  "NAME() failed", a line feed and the map engine's reason: a person, layer, zone or tile
+  that does not exist ("Person 'bob' doesn't exist", "Invalid layer index: 7"), a function
+  that needs a running map called without one, a file that cannot be loaded.
+- A screen drawing function called in a frame that `FlipScreen` skips (the engine is
+  behind the frame rate) returns at once without looking at its arguments.
 - A clamped value is kept within its range instead of failing: the table gives the range.
 
 ## The entry point
