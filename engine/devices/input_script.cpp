@@ -125,12 +125,14 @@ const ScriptFunction kFunctions[] = {
     {"IsAnyKeyPressed", 0, IsAnyKeyPressed, kMinimumArity,
      "(): boolean - Whether any key is held down now."},
     {"GetKeyString", 2, GetKeyString, kMinimumArity,
-     "(key: Key, shift: Flag): string - The character the key types, with or without Shift."},
+     "(key: Key, shift: Flag): string - The character the key types (US layout), with or without Shift; \"\" "
+     "for keys that type none."},
     {"GetPlayerKey", 2, GetPlayerKey, kMinimumArity,
-     "(player: number, which: number): Key - The key a player uses for PLAYER_KEY_UP, PLAYER_KEY_A and so "
-     "on. Fails with \"GetPlayerKey() failed: Invalid player\" or \"GetPlayerKey() failed: Invalid key\"."},
+     "(player: number, which: number): Key - The key a player (PLAYER_1 to PLAYER_4) uses for "
+     "PLAYER_KEY_MENU, PLAYER_KEY_UP, ... PLAYER_KEY_Y, as set in engine.ini. Fails with \"GetPlayerKey() "
+     "failed: Invalid player\" or \"GetPlayerKey() failed: Invalid key\" for other numbers."},
     {"SetMousePosition", 2, SetMousePosition, kMinimumArity,
-     "(x: number, y: number): void - Moves the mouse pointer."},
+     "(x: number, y: number): void - Moves the mouse pointer to a screen pixel."},
     {"GetMouseX", 0, GetMouseX, kMinimumArity,
      "(): number - The mouse pointer's x on the screen."},
     {"GetMouseY", 0, GetMouseY, kMinimumArity,
@@ -147,11 +149,13 @@ const ScriptFunction kFunctions[] = {
     {"GetNumJoystickAxes", 1, GetNumJoystickAxes, kMinimumArity,
      "(joystick: number): number - How many axes a gamepad has."},
     {"GetJoystickAxis", 2, GetJoystickAxis, kMinimumArity,
-     "(joystick: number, axis: number): number - An axis of a gamepad, from -1 to 1."},
+     "(joystick: number, axis: number): number - An axis (JOYSTICK_AXIS_X ...) of a gamepad (from 0), from "
+     "-1 to 1; 0 for a gamepad or axis that does not exist."},
     {"GetNumJoystickButtons", 1, GetNumJoystickButtons, kMinimumArity,
      "(joystick: number): number - How many buttons a gamepad has."},
     {"IsJoystickButtonPressed", 2, IsJoystickButtonPressed, kMinimumArity,
-     "(joystick: number, button: number): boolean - Whether a gamepad button is held."},
+     "(joystick: number, button: number): boolean - Whether a gamepad button is held; false for a gamepad or "
+     "button that does not exist."},
 };
 
 const ScriptModule kInputModule(kFunctions);

@@ -153,7 +153,7 @@ const ScriptMethod kImageMethods[] = {
      "with the screen."},
     {"blitMask", "vqImageBlitMask", 3, ImageBlitMask,
      "(x: number, y: number, mask: Color, mode?: BlendMode, maskMode?: BlendMode): void - Draws the image "
-     "tinted with a colour."},
+     "tinted with a colour; maskMode (MULTIPLY by default) is how the tint applies."},
     {"rotateBlit", "vqImageRotateBlit", 3, ImageCornerBlit<RotationCorners>,
      "(x: number, y: number, angle: number, mode?: BlendMode): void - Draws the image turned about its "
      "centre."},
@@ -174,7 +174,7 @@ const ScriptMethod kImageMethods[] = {
     {"createSurface", "vqImageCreateSurface", 0, ImageCreateSurface,
      "(): Surface - A surface with a copy of the image's pixels. Fails with \"createSurface() failed!!\"."},
     {"clone", "vqImageClone", 0, ImageClone,
-     "(): Image - Gives null: images are not copied."},
+     "(): null - Gives null: images are not copied (copy one through createSurface and createImage)."},
 };
 
 const ScriptProperty kImageProperties[] = {
@@ -223,18 +223,18 @@ bool GetSystemArrowImage(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"LoadImage", 1, LoadImage, kMinimumArity,
-     "(filename: string): Image - An image from the game's images folder. Fails with \"Invalid filename: "
-     "'...'\" or \"Could not load image '...'\"."},
+     "(filename: string): Image - An image from the game's images folder (PNG, JPEG, BMP, PCX, TGA and the "
+     "other formats of the guide). Fails with \"Invalid filename: '...'\" or \"Could not load image '...'\"."},
     {"GrabImage", 4, GrabImage, kMinimumArity,
      "(x: number, y: number, w: number, h: number): Image - An image of a part of what has been drawn this "
      "frame; a rectangle reaching past the screen's edges is cut there. Fails with \"Invalid width or "
      "height: (..., ...)\\n\" when w or h is 0 or less."},
     {"GetSystemArrow", 0, GetSystemArrowImage<&IEngine::GetSystemArrowImage>, kMinimumArity,
-     "(): null | Image - The system's arrow image (a menu cursor)."},
+     "(): null | Image - The system's arrow image (a menu cursor), or null when the system folder has none."},
     {"GetSystemUpArrow", 0, GetSystemArrowImage<&IEngine::GetSystemUpArrowImage>, kMinimumArity,
-     "(): null | Image - The system's up arrow image."},
+     "(): null | Image - The system's up arrow image, or null when the system folder has none."},
     {"GetSystemDownArrow", 0, GetSystemArrowImage<&IEngine::GetSystemDownArrowImage>, kMinimumArity,
-     "(): null | Image - The system's down arrow image."},
+     "(): null | Image - The system's down arrow image, or null when the system folder has none."},
 };
 
 const ScriptModule kImageModule(kFunctions);

@@ -207,7 +207,7 @@ const ScriptFunction kFunctions[] = {
      "record."},
     {"BindKey", 3, BindKey, kMinimumArity,
      "(key: Key, downScript: string, upScript: string): void - Scripts run when a key goes down and up while "
-     "the map runs."},
+     "the map runs; a bound key does nothing else for the map engine (a bound Escape no longer ends it)."},
     {"UnbindKey", 1, UnbindKey, kMinimumArity,
      "(key: Key): void - Removes a key's scripts."},
     {"BindJoystickButton", 4, BindJoystickButton, kMinimumArity,
@@ -220,11 +220,11 @@ const ScriptFunction kFunctions[] = {
     {"GetTalkActivationKey", 0, GetTalkActivationKey, kMinimumArity,
      "(): Key - The key that talks."},
     {"SetTalkActivationButton", 1, SetTalkActivationButton, kMinimumArity,
-     "(button: number): void - The gamepad button that talks."},
+     "(button: number): void - The button of the first gamepad that talks (2 by default)."},
     {"GetTalkActivationButton", 0, GetTalkActivationButton, kMinimumArity,
      "(): number - The gamepad button that talks."},
     {"SetTalkDistance", 1, SetTalkDistance, kMinimumArity,
-     "(pixels: number): void - How far in front a person can be talked to."},
+     "(pixels: number): void - How far in front, in pixels, a person can be talked to (8 by default)."},
     {"GetTalkDistance", 0, GetTalkDistance, kMinimumArity,
      "(): number - How far in front a person can be talked to."},
 };

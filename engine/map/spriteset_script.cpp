@@ -384,10 +384,10 @@ bool SpritesetClone(ScriptCall& call) {
 const ScriptMethod kSpritesetMethods[] = {
     {"save", "vqSpritesetSave", 1, SpritesetSave,
      "(filename: string): boolean - Writes the spriteset into the spritesets folder. Fails with \"Invalid "
-     "path: '...'\"."},
+     "path: '...'\", or the message naming what is wrong with the object's data."},
     {"clone", "vqSpritesetClone", 0, SpritesetClone,
-     "(): Spriteset - A copy of the spriteset. Fails with \"spriteset.clone() failed: could not create its "
-     "images\"."},
+     "(): Spriteset - A copy of the spriteset. Fails with the message naming what is wrong with the object's "
+     "data, or \"spriteset.clone() failed: could not create its images\"."},
 };
 
 const ScriptClass kSpritesetClass("spriteset", kKindSpriteset, kSpritesetMethods, "Spriteset",
@@ -428,7 +428,7 @@ bool CreateSpriteset(ScriptCall& call) {
 const ScriptFunction kFunctions[] = {
     {"LoadSpriteset", 1, LoadSpriteset, kMinimumArity,
      "(filename: string): Spriteset - A spriteset from the game's spritesets folder. Fails with \"Invalid "
-     "filename: '...'\"."},
+     "filename: '...'\" or \"Could not load spriteset '...'\"."},
     {"CreateSpriteset", 5, CreateSpriteset, kMinimumArity,
      "(frameWidth: number, frameHeight: number, images: number, directions: number, frames: number): "
      "Spriteset - An empty spriteset to fill. Fails with \"Frame width and height must be greater than 1 "

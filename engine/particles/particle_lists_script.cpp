@@ -201,11 +201,11 @@ const ScriptMethod kDescendantsMethods[] = {
     {"unique", "vqParticleDescendantsUnique", 0, Unique,
      "(): void - Removes later copies of the same system."},
     {"apply", "vqParticleDescendantsApply", 1, Apply,
-     "(functionValue: Function): void - Calls a function once for each system, as this. Fails with \"Out of "
-     "memory\"."},
+     "(functionValue: Function): void - Calls a function once for each system, with the system as this. A "
+     "callback that fails stops the script with its own error. Fails with \"Out of memory\"."},
     {"sort", "vqParticleDescendantsSort", 1, Sort,
-     "(compare: Function): void - Sorts the list; compare(a, b) is true when a comes first. Fails with \"Out "
-     "of memory\"."},
+     "(compare: Function): void - Sorts the list; compare(a, b) returns true when a comes first. A callback "
+     "that fails stops the script with its own error. Fails with \"Out of memory\"."},
     {"contains", "vqParticleDescendantsContains", 1, Contains,
      "(id: number): boolean - Whether a system of that id is in the list."},
     {"containsGroup", "vqParticleDescendantsContainsGroup", 1, ContainsGroup,
@@ -279,14 +279,15 @@ const ScriptMethod kSwarmMethods[] = {
     {"capacity", "vqParticleSwarmCapacity", 0, SwarmCapacity,
      "(): number - How many particles fit."},
     {"grow", "vqParticleSwarmGrow", 0, Grow,
-     "(): void - Adds one particle, born at the body."},
+     "(): void - Adds one particle, born at the body; nothing at full capacity."},
     {"shrink", "vqParticleSwarmShrink", 0, Shrink,
-     "(): void - Removes the last particle."},
+     "(): void - Removes the last particle; nothing when empty."},
     {"resize", "vqParticleSwarmResize", 1, Resize,
-     "(count: number): void - Makes that many particles live."},
+     "(count: number): void - Makes that many particles live, at most the capacity (a negative count fills "
+     "the swarm); new ones are born at the body."},
     {"reserve", "vqParticleSwarmReserve", 1, Reserve,
-     "(capacity: number): void - Makes room for more particles. Fails with \"reserve() failed: not enough "
-     "memory for ... particles\"."},
+     "(capacity: number): void - Makes room for that many particles (a smaller number does nothing). Fails "
+     "with \"reserve() failed: not enough memory for ... particles\"."},
     {"clear", "vqParticleSwarmClear", 0, ClearSwarm,
      "(): void - Removes every particle."},
 };

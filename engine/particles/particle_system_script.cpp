@@ -100,47 +100,52 @@ bool SetFlag(ScriptCall& call) {
 
 const ScriptMethod kParentMethods[] = {
     {"update", "vqParticleSystemParentUpdate", 0, Update,
-     "(): void - Moves every descendant on by one update. Fails with \"...: a particle system cannot become "
-     "its own descendant\" or \"...: out of memory\" or \"...: particle systems nested more than ... deep\"."},
+     "(): void - Moves every descendant on by one update, and the parent's body; dead descendants are born "
+     "again at the body unless the parent is cursed or dying. A callback (callback.on_update ...) that fails "
+     "stops the script with its own error."},
     {"render", "vqParticleSystemParentRender", 0, Render,
-     "(): void - Draws every descendant. Fails with \"...: a particle system cannot become its own "
-     "descendant\" or \"...: out of memory\" or \"...: particle systems nested more than ... deep\"."},
+     "(): void - Draws every descendant, then the body (unless dying), then calls on_render. A callback "
+     "(callback.on_update ...) that fails stops the script with its own error."},
     {"adopt", "vqParticleSystemParentAdopt", 1, Adopt,
      "(system: ParticleSystemParent | ParticleSystemChild): void - Adds a system, born at this one's body "
-     "and moved by it."},
+     "and moved by its updater. Fails with \"adopt() failed: a particle system cannot become its own "
+     "descendant\", \"adopt() failed: particle systems nested more than ... deep\" or \"adopt() failed: out "
+     "of memory\". A callback (callback.on_update ...) that fails stops the script with its own error."},
     {"host", "vqParticleSystemParentHost", 1, Host,
-     "(system: ParticleSystemParent | ParticleSystemChild): void - Adds a system that keeps its own place."},
+     "(system: ParticleSystemParent | ParticleSystemChild): void - Adds a system that keeps its own place "
+     "(its body is not moved by this one). Fails with \"host() failed: a particle system cannot become its "
+     "own descendant\", \"host() failed: particle systems nested more than ... deep\" or \"host() failed: "
+     "out of memory\"."},
     {"isDead", "vqParticleSystemParentIsDead", 0, IsDead,
      "(): boolean - Whether the system was killed."},
     {"kill", "vqParticleSystemParentKill", 0, Kill,
-     "(): void - Lets the system die out. Fails with \"...: a particle system cannot become its own "
-     "descendant\" or \"...: out of memory\" or \"...: particle systems nested more than ... deep\"."},
+     "(): void - Lets the system die out: its descendants are no longer born again. A callback "
+     "(callback.on_update ...) that fails stops the script with its own error."},
     {"revive", "vqParticleSystemParentRevive", 0, Revive,
-     "(): void - Brings a killed system back. Fails with \"...: a particle system cannot become its own "
-     "descendant\" or \"...: out of memory\" or \"...: particle systems nested more than ... deep\"."},
+     "(): void - Brings a killed system back. A callback (callback.on_update ...) that fails stops the "
+     "script with its own error."},
 };
 const ScriptProperty kParentProperties[] = {TALVEK_SYSTEM_PROPERTIES("vqParticleSystemParent")};
 
 const ScriptMethod kChildMethods[] = {
     {"update", "vqParticleSystemChildUpdate", 0, Update,
-     "(): void - Moves, ages and re-spawns the particles by one update. Fails with \"...: a particle system "
-     "cannot become its own descendant\" or \"...: out of memory\" or \"...: particle systems nested more "
-     "than ... deep\"."},
+     "(): void - Moves, ages and re-spawns the particles by one update (dead ones are born again at the body "
+     "unless cursed or dying). A callback (callback.on_update ...) that fails stops the script with its own "
+     "error."},
     {"render", "vqParticleSystemChildRender", 0, Render,
-     "(): void - Draws the particles. Fails with \"...: a particle system cannot become its own descendant\" "
-     "or \"...: out of memory\" or \"...: particle systems nested more than ... deep\"."},
+     "(): void - Draws the particles, then the body (unless dying), then calls on_render. A callback "
+     "(callback.on_update ...) that fails stops the script with its own error."},
     {"clone", "vqParticleSystemChildClone", 0, Clone,
      "(): ParticleSystemChild - A copy of the system and its particles. Fails with \"clone() failed: not "
      "enough memory for ... particles\"."},
     {"isDead", "vqParticleSystemChildIsDead", 0, IsDead,
      "(): boolean - Whether the system was killed."},
     {"kill", "vqParticleSystemChildKill", 0, Kill,
-     "(): void - Lets the particles die out without re-spawning. Fails with \"...: a particle system cannot "
-     "become its own descendant\" or \"...: out of memory\" or \"...: particle systems nested more than ... "
-     "deep\"."},
+     "(): void - Lets the particles die out without being born again. A callback (callback.on_update ...) "
+     "that fails stops the script with its own error."},
     {"revive", "vqParticleSystemChildRevive", 0, Revive,
-     "(): void - Lets particles re-spawn again. Fails with \"...: a particle system cannot become its own "
-     "descendant\" or \"...: out of memory\" or \"...: particle systems nested more than ... deep\"."},
+     "(): void - Lets particles be born again. A callback (callback.on_update ...) that fails stops the "
+     "script with its own error."},
 };
 const ScriptProperty kChildProperties[] = {TALVEK_SYSTEM_PROPERTIES("vqParticleSystemChild")};
 #undef TALVEK_SYSTEM_PROPERTIES

@@ -35,7 +35,10 @@ const ScriptMethod kMethods[] = {
     {"concat", "vqByteArrayConcat", 1, Concat,
      "(bytes: ByteArray): ByteArray - A new array of these bytes followed by the other's."},
     {"slice", "vqByteArraySlice", 1, Slice,
-     "(start: number, end?: number): ByteArray - A new array of part of the bytes."},
+     "(start: number, end?: number): ByteArray - A new array of the bytes from start up to end (not "
+     "included; the length by default, -1 the last byte). Fails with \"Invalid start position in "
+     "bytearray.slice call\\n...\" unless 0 <= start < length, \"Invalid end position in bytearray.slice "
+     "call\\n...\" unless 0 <= end <= length, or when end comes before start."},
 };
 
 const ScriptClass kByteArrayClass("byte_array", kKindByteArray, kMethods, "ByteArray", "Invalid byte_array object");
@@ -227,14 +230,15 @@ const ScriptFunction kFunctions[] = {
      "(text: string): ByteArray - A byte array of the text's bytes (each character's low byte), up to its "
      "first zero byte."},
     {"CreateStringFromByteArray", 1, CreateStringFromByteArray, kMinimumArity,
-     "(bytes: ByteArray): string - A string with one character per byte."},
+     "(bytes: ByteArray): string - A string with one character per byte (codes 0 to 255, zero bytes "
+     "included)."},
     {"HashByteArray", 1, HashByteArray, kMinimumArity,
-     "(bytes: ByteArray): string - The MD5 hash of the bytes, as hexadecimal text. Fails with "
-     "\"HashByteArray() failed: MD5 is not available\"."},
+     "(bytes: ByteArray): string - The MD5 digest of the bytes, as 32 lower-case hexadecimal digits. Fails "
+     "with \"HashByteArray() failed: MD5 is not available\"."},
     {"HashFromFile", 1, HashFromFile, kMinimumArity,
-     "(filename: string): string - The MD5 hash of a file of the game's other folder. Fails with \"Invalid "
-     "path: '...'\" or \"HashFromFile could not open '...'\" or \"HashFromFile() failed: MD5 is not "
-     "available\"."},
+     "(filename: string): string - The MD5 digest of a file of the game's other folder, as 32 lower-case "
+     "hexadecimal digits. Fails with \"Invalid path: '...'\" or \"HashFromFile could not open '...'\" or "
+     "\"HashFromFile() failed: MD5 is not available\"."},
 };
 
 const ScriptModule kByteArrayModule(kFunctions);

@@ -114,21 +114,25 @@ bool RemoveKey(ScriptCall& call) {
 
 const ScriptMethod kMethods[] = {
     {"write", "vqFileWrite", 2, Write,
-     "(key: string, value: number | boolean | string): void - Stores a number, boolean or text under a key."},
+     "(key: string, value: number | boolean | string): void - Stores a value under a key: an integer, a "
+     "boolean or a real number as such, anything else as its text."},
     {"read", "vqFileRead", 2, Read,
-     "(key: string, defaultValue: number | boolean | string): any - The value of a key, of the default's "
-     "type; the default when absent."},
+     "(key: string, defaultValue: number | boolean | string): any - The value of a key as the default's kind "
+     "(integer, boolean, real number, else text); a missing key is added with the default, which is "
+     "returned."},
     {"flush", "vqFileFlush", 0, Flush,
-     "(): void - Writes the file now."},
+     "(): void - Writes the file now (the whole file: a game stopped while saving keeps the old one)."},
     {"close", "vqFileClose", 0, Close,
-     "(): void - Closes the file, writing it."},
+     "(): void - Writes and closes the file; later calls on the object fail with \"vqFile... called on "
+     "invalid object\"."},
     {"getNumKeys", "vqFileGetNumKeys", 0, GetNumKeys,
      "(): number - How many keys the file holds."},
     {"getKey", "vqFileGetKey", 1, GetKey,
-     "(index: number): string - The name of a key. Fails with \"Index must be greater than zero... ...\"."},
+     "(index: number): string - The name of the key at an index (from 0), or \"\" past the last. Fails with "
+     "\"Index must be greater than zero... ...\" for a negative index."},
     {"removeKey", "vqFileRemoveKey", 1, RemoveKey,
-     "(index: number): boolean - Removes a key and its value. Fails with \"Index must be greater than "
-     "zero... ...\"."},
+     "(index: number): boolean - Removes the key at an index and its value; true. Fails with \"Index must be "
+     "greater than zero... ...\" for a negative index."},
 };
 
 const ScriptClass kFileClass("file", kKindFile, kMethods);

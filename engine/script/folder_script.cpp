@@ -80,21 +80,24 @@ bool GetFileList(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"Rename", 2, Rename, kMinimumArity,
-     "(oldName: string, newName: string): boolean - Renames a file or folder of the game. Fails with "
-     "\"Invalid path: '...'\"."},
+     "(oldName: string, newName: string): boolean - Renames a file or folder of the game folder; false when "
+     "it cannot. Both names must stay inside the game folder. Fails with \"Invalid path: '...'\"."},
     {"CreateDirectory", 1, CreateDirectory, kMinimumArity,
-     "(name: string): boolean - Makes a folder in the game folder. Fails with \"Invalid path: '...'\"."},
+     "(name: string): boolean - Makes a folder in the game folder; false when it cannot. Fails with "
+     "\"Invalid path: '...'\"."},
     {"RemoveDirectory", 1, RemoveDirectory, kMinimumArity,
-     "(name: string): boolean - Removes an empty folder of the game folder. Fails with \"Invalid path: "
-     "'...'\"."},
+     "(name: string): boolean - Removes an empty folder of the game folder; false when it cannot (not empty "
+     "included). Fails with \"Invalid path: '...'\"."},
     {"RemoveFile", 1, RemoveFile, kMinimumArity,
-     "(name: string): boolean - Removes a file of the game folder. Fails with \"Invalid path: '...'\"."},
+     "(name: string): boolean - Removes a file of the game folder; false when it cannot. Fails with "
+     "\"Invalid path: '...'\"."},
     {"GetDirectoryList", 0, GetDirectoryList, kMinimumArity,
-     "(folder?: string): string[] - The names of the folders in a folder of the game (the game folder by "
-     "default). Fails with \"Invalid path: '...'\"."},
+     "(folder?: string): string[] - The names of the folders in a folder of the game (\"~/\", the game "
+     "folder, by default), sorted, without names starting with a full stop. Fails with \"Invalid path: "
+     "'...'\"."},
     {"GetFileList", 0, GetFileList, kMinimumArity,
-     "(folder?: string): string[] - The names of the files in a folder of the game (save by default). Fails "
-     "with \"Invalid path: '...'\"."},
+     "(folder?: string): string[] - The names of the files in a folder of the game (\"save\" by default; "
+     "there the save files open now count too). Fails with \"Invalid path: '...'\"."},
 };
 
 const ScriptModule kFolderModule(kFunctions);

@@ -55,13 +55,15 @@ bool Close(ScriptCall& call) {
 
 const ScriptMethod kMethods[] = {
     {"setPosition", "vqRawFileSetPosition", 1, SetPosition,
-     "(position: number): void - Moves to a byte position."},
+     "(position: number): void - Moves to a byte position. Every method of a closed raw file fails with "
+     "\"rawfile is closed!\"."},
     {"getPosition", "vqRawFileGetPosition", 0, GetPosition,
      "(): number - The byte position."},
     {"getSize", "vqRawFileGetSize", 0, GetSize,
      "(): number - The file's size in bytes."},
     {"read", "vqRawFileRead", 1, Read,
-     "(count: number): ByteArray - The next bytes, as a byte array."},
+     "(count: number): ByteArray | null - Up to count bytes from the position on (fewer at the end of the "
+     "file, none past it); null when memory for count bytes cannot be had."},
     {"write", "vqRawFileWrite", 1, Write,
      "(bytes: ByteArray): void - Writes a byte array at the position. Fails with \"rawfile is not "
      "writeable!\" or \"rawfile.write() failed miserably!\"."},

@@ -165,39 +165,48 @@ const ScriptFunction kFunctions[] = {
      "(): string - The engine's version as text, \"v1.6\"."},
     {"GetGlobalConfiguration", 1, GetGlobalConfiguration, kMinimumArity,
      "(index: number): number - A setting of engine.ini: 0 language, 1 audio preference, 2 networking "
-     "allowed."},
+     "allowed (1 or 0); -1 for a negative index, 1 for 3 or more."},
     {"EvaluateScript", 1, EvaluateScript, kMinimumArity,
-     "(filename: string): any - Runs a script of the game's scripts folder; returns its last value. Fails "
-     "with \"Invalid filename: '...'\" or \"...() failed: Could not load script '...'\" or \"...() recursed "
-     "too deeply\"."},
+     "(filename: string): any - Runs a script of the game's scripts folder each time it is called; returns "
+     "the value of its last statement. Fails with \"Invalid filename: '...'\" or \"...() failed: Could not "
+     "load script '...'\" or \"...() recursed too deeply\"."},
     {"EvaluateSystemScript", 1, EvaluateSystemScript, kMinimumArity,
-     "(filename: string): any - Runs a script of the system's scripts folder. Fails with \"Invalid filename: "
-     "'...'\" or \"...() failed: Could not load script '...'\" or \"...() recursed too deeply\"."},
+     "(filename: string): any - Runs a script of the engine's system/scripts folder (the RPG helpers of the "
+     "guide live there); returns the value of its last statement. Fails with \"Invalid filename: '...'\" or "
+     "\"...() failed: Could not load script '...'\" or \"...() recursed too deeply\"."},
     {"RequireScript", 1, RequireScript, kMinimumArity,
-     "(filename: string): any - Runs a game script the first time it is required; later calls do nothing. "
-     "Fails with \"Invalid filename: '...'\" or \"...() failed: Could not load script '...'\" or \"...() "
-     "recursed too deeply\"."},
-    {"RequireSystemScript", 1, RequireSystemScript, kMinimumArity,
-     "(filename: string): any - Runs a system script the first time it is required. Fails with \"Invalid "
+     "(filename: string): any - Runs a script of the game's scripts folder the first time it is required (by "
+     "this or EvaluateScript) and returns its last value; later calls return undefined. Fails with \"Invalid "
      "filename: '...'\" or \"...() failed: Could not load script '...'\" or \"...() recursed too deeply\"."},
+    {"RequireSystemScript", 1, RequireSystemScript, kMinimumArity,
+     "(filename: string): any - Runs a script of the system/scripts folder the first time it is required; "
+     "later calls return undefined. Fails with \"Invalid filename: '...'\" or \"...() failed: Could not load "
+     "script '...'\" or \"...() recursed too deeply\"."},
     {"GarbageCollect", 0, GarbageCollect, kMinimumArity,
-     "(value?: any): void - Collects unused script objects now; with an argument only when worthwhile."},
+     "(value?: any): void - Collects unused script objects now; with an argument (whatever its value), only "
+     "when the script engine finds it worthwhile."},
     {"CreateStringFromCode", 1, CreateStringFromCode, kMinimumArity,
-     "(code: number): string - A one-character string of that character code."},
+     "(code: number): string - A one-character string of that UTF-16 code unit (its low 16 bits); \"\" for "
+     "0."},
     {"GetGameList", 0, GetGameList, kMinimumArity,
-     "(): { name: string; directory: string; author: string; description: string }[] - The installed games: "
-     "objects with name, directory, author and description."},
+     "(): { name: string; directory: string; author: string; description: string }[] - The installed games, "
+     "as the chooser lists them (scanned at start-up): objects with name, directory, author and description."},
     {"ExecuteGame", 1, ExecuteGame, kMinimumArity,
-     "(directory: string): never - Ends this game and starts the game of that folder under games/. Fails "
-     "with \"ExecuteGame() failed: '...' is not the name of a folder in games\"."},
+     "(directory: string): never - Ends this game and starts the game of that folder under games/; the first "
+     "game comes back when that one ends. Stops the running script (from a map script the map engine goes on "
+     "until it stops). Fails with \"ExecuteGame() failed: '...' is not the name of a folder in games\"."},
     {"Exit", 0, Exit, kMinimumArity,
-     "(): never - Ends the game."},
+     "(): never - Ends the game (and the map engine, when it runs); the chooser comes back if it started the "
+     "game, else the program ends."},
     {"Abort", 1, Abort, kMinimumArity,
-     "(message: string): never - Ends the game on the error screen with the message."},
+     "(message: string): never - Ends the game on the error screen with the message, headed by \"Script "
+     "error in\" with the file and line unless the message ends with a line feed."},
     {"RestartGame", 0, RestartGame, kMinimumArity,
-     "(): never - Ends the game and starts it again from its main script."},
+     "(): never - Ends the game run and starts it again from its main script, with fresh script state (from "
+     "a map script: when the map engine has stopped and the game's script has returned)."},
     {"GetTime", 0, GetTime, kMinimumArity,
-     "(): number - Milliseconds of a clock that only moves forward; compare two readings."},
+     "(): number - Milliseconds of the system's clock, which only moves forward; only the difference of two "
+     "readings means something."},
 };
 
 }  // namespace

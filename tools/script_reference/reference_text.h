@@ -70,6 +70,19 @@ the error screen with "game is not defined". The game runs until `game` returns,
 - A **flag** (`Flag`) is true or false. Numbers and texts are taken as JavaScript takes them
   (0 and "" are false); an object fails with "Invalid boolean (parameter is an object)".
 - A **point** is an object `{x: number, y: number}`; point lists are arrays of them.
+- A **byte array** (`CreateByteArray`, `rawfile.read`, ...) reads and writes its bytes by
+  index, `bytes[0]` to `bytes[bytes.length - 1]`; another index fails with "Byte array
+  access out of bounds (...)". Writing stores the low 8 bits; `length` cannot be written.
+- A spriteset object (`LoadSpriteset`, `CreateSpriteset`, `GetPersonSpriteset`) shows the
+  spriteset as data scripts may change: `images` (image objects, each with a `spriteset`
+  property leading back), `directions` (objects with `name` and `frames`, each frame
+  `{index, delay}`), `base` (`{x1, y1, x2, y2}`) and `filename`. Nothing reaches the
+  spriteset until the object is read back by `save`, `clone` or a map engine function,
+  which fail with a message naming what is wrong ("spriteset.base.x1 is invalid", ...).
+  `GetMapEngine()` gives an object with the running map's `tileset`.
+- A particle system object has the parts `body`, `initializer`, `updater`, `renderer` and
+  `callback`; a parent also `descendants`, a child `swarm` (with its own `renderer`).
+  They are made with the system and are the same objects on every read.
 - A **map script** is the text of a script the map engine runs later (a person's talk
   script, a key binding); it runs in the game's global scope.
 
@@ -114,6 +127,31 @@ type ParticleVelocityParams = {
     a?: Partial<ParticleRange>;
     b?: Partial<ParticleRange>;
 };
+
+// A byte array reads and writes its bytes by index (0 to length - 1; others
+// fail with "Byte array access out of bounds (...)"); writing stores the low
+// 8 bits.
+interface ByteArray {
+    readonly length: number;
+    [index: number]: number;
+}
+
+// A spriteset object shows its spriteset as plain data that scripts may
+// change; save, clone and the map engine functions read it back.
+interface Spriteset {
+    images: Image[];
+    directions: { name: string; frames: { index: number; delay: number }[] }[];
+    base: { x1: number; y1: number; x2: number; y2: number };
+    readonly filename: string;
+}
+// The images of a spriteset object refer back to it.
+interface Image {
+    readonly spriteset?: Spriteset;
+}
+// The running map's object holds its tileset.
+interface MapEngine {
+    readonly tileset: Tileset;
+}
 
 // The parts of a particle system object: objects made with it, the same
 // object on every read. (The interfaces below add their methods and
