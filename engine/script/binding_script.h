@@ -10,7 +10,9 @@
 //         return call.ReturnBool(true);
 //     }
 //     static const ScriptFunction kFunctions[] = {
-//         {"SetThing", 2, SetThing},     // name, minimum argument count, work
+//         // name, minimum argument count, work, declared arity, typed description
+//         {"SetThing", 2, SetThing, kMinimumArity,
+//          "(name: string, value: number): boolean - Sets a thing; true. Fails with \"SetThing() failed: '...'\"."},
 //     };
 //     static const ScriptModule kThingModule(kFunctions);
 //     void RegisterThingScript() { RegisterScriptModule(&kThingModule); }
@@ -43,8 +45,9 @@
 //         return call.Done();
 //     }
 //     static const ScriptMethod kLogMethods[] = {
-//         {"write", "vqLogWrite", 1, LogWrite},  // name, internal name, minimum, work
-//         {"close", "vqLogClose", 0, LogClose},
+//         // name, internal name, minimum, work, typed description
+//         {"write", "vqLogWrite", 1, LogWrite, "(text: string): void - Writes a line."},
+//         {"close", "vqLogClose", 0, LogClose, "(): void - Closes the log."},
 //     };
 //     const ScriptClass kLogClass("log", kKindLog, kLogMethods);
 //     ...

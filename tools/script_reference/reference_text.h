@@ -48,7 +48,7 @@ The engine evaluates the game's main script (`script` in `game.gdf`), then calls
 function `game` that the script defines, with one argument: the text given after
 `-parameters` on the command line (`engine -game mygame -parameters "level=2"` calls
 `game("level=2")`), or the empty text. A main script without a function `game` ends on
-the error screen with "game is not defined". The game runs until `game` returns, or until
+the error screen with "ReferenceError: game is not defined". The game runs until `game` returns, or until
 `Exit`, `RestartGame`, `ExecuteGame` or `Abort` ends it.
 
 ## Keys, directions and colours
