@@ -38,6 +38,12 @@ it are written from, so it lists exactly what this engine has. The guide for gam
   "NAME() failed", a line feed and the map engine's reason: a person, layer, zone or tile
   that does not exist ("Person 'bob' doesn't exist", "Invalid layer index: 7"), a function
   that needs a running map called without one, a file that cannot be loaded.
+- "Invalid path: '...'" and "Invalid filename: '...'" refuse an empty name, a name that
+  starts with "/" (other than "/common/") or a backslash, and a name that climbs out of
+  its folder with "..": the functions that change folders (`Rename`, `CreateDirectory`,
+  `RemoveDirectory`, `RemoveFile`) allow no "..", the others one, not after "~/" or
+  "/common/". "Could not load ..." names a
+  file that is missing or cannot be read as that kind of resource.
 - A screen drawing function called in a frame that `FlipScreen` skips (the engine is
   behind the frame rate) returns at once without looking at its arguments.
 - A clamped value is kept within its range instead of failing: the table gives the range.
