@@ -736,7 +736,8 @@ const ScriptFunction kFunctions[] = {
      "(person: string): { [name: string]: number | boolean | string } - A person's values, with width, "
      "height, leader and others, as an object."},
     {"SetPersonData", 2, SetPersonData, kMinimumArity,
-     "(person: string, object: object): void - Replaces a person's values with an object's properties."},
+     "(person: string, data: { [name: string]: number | boolean | string }): void - Replaces a person's "
+     "values with an object's properties."},
     {"GetPersonValue", 2, GetPersonValue, kMinimumArity,
      "(person: string, key: string): number | boolean | string - One of a person's values."},
     {"SetPersonValue", 3, SetPersonValue, kMinimumArity,

@@ -201,11 +201,13 @@ const ScriptMethod kDescendantsMethods[] = {
     {"unique", "vqParticleDescendantsUnique", 0, Unique,
      "(): void - Removes later copies of the same system."},
     {"apply", "vqParticleDescendantsApply", 1, Apply,
-     "(functionValue: Function): void - Calls a function once for each system, with the system as this. A "
-     "callback that fails stops the script with its own error. Fails with \"Out of memory\"."},
+     "(callback: (this: ParticleSystemParent | ParticleSystemChild) => void): void - Calls a function once "
+     "for each system, with the system as this. A callback that fails stops the script with its own error. "
+     "Fails with \"Out of memory\"."},
     {"sort", "vqParticleDescendantsSort", 1, Sort,
-     "(compare: Function): void - Sorts the list; compare(a, b) returns true when a comes first. A callback "
-     "that fails stops the script with its own error. Fails with \"Out of memory\"."},
+     "(compare: (a: ParticleSystemParent | ParticleSystemChild, b: ParticleSystemParent | "
+     "ParticleSystemChild) => boolean): void - Sorts the list; compare(a, b) returns true when a comes "
+     "first. A callback that fails stops the script with its own error. Fails with \"Out of memory\"."},
     {"contains", "vqParticleDescendantsContains", 1, Contains,
      "(id: number): boolean - Whether a system of that id is in the list."},
     {"containsGroup", "vqParticleDescendantsContainsGroup", 1, ContainsGroup,
