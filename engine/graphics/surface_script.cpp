@@ -269,25 +269,30 @@ const ScriptMethod kSurfaceMethods[] = {
     {"createImage", "vqSurfaceCreateImage", 0, SurfaceCreateImage,
      "(): Image - An image of the surface, fast to draw. Fails with \"Fatal Error: CreateImage() failed\"."},
     {"setBlendMode", "vqSurfaceSetBlendMode", 1, SurfaceSetBlendMode,
-     "(mode: BlendMode): void - How drawing into the surface mixes: BLEND, REPLACE, ADD ..."},
+     "(mode: BlendMode): void - How drawing into the surface mixes: BLEND (the default), REPLACE, ADD ...; a "
+     "number outside 0 to 8 is ignored."},
     {"getPixel", "vqSurfaceGetPixel", 2, SurfaceGetPixel,
-     "(x: number, y: number): Color - The colour of a pixel. Fails with \"Invalid coordinates in "
-     "surface.getPixel() call\\n x: ... y: ... w: ... h: ...\"."},
+     "(x: number, y: number): Color - A new colour object of the pixel at x, y. Fails with \"Invalid "
+     "coordinates in surface.getPixel() call\\n x: ... y: ... w: ... h: ...\"."},
     {"setPixel", "vqSurfaceSetPixel", 3, SurfaceSetPixel,
      "(x: number, y: number, color: Color): void - Draws one pixel. Fails with \"Invalid coordinates in "
      "surface.setPixel() call\\n x: ... y: ... w: ... h: ...\"."},
     {"setAlpha", "vqSurfaceSetAlpha", 1, SurfaceSetAlpha,
-     "(alpha: number, all?: Flag): void - Sets the alpha of every pixel (or of those not wholly "
-     "transparent)."},
+     "(alpha: number, all?: Flag): void - Sets the alpha of every pixel to alpha (its low 8 bits); with all "
+     "false (true by default) only pixels whose alpha is not 0."},
     {"replaceColor", "vqSurfaceReplaceColor", 2, SurfaceReplaceColor,
-     "(oldColor: Color, newColor: Color): void - Replaces every pixel of one colour."},
+     "(oldColor: Color, newColor: Color): void - Replaces every pixel equal to the old colour in all four "
+     "channels."},
     {"findColor", "vqSurfaceFindColor", 1, SurfaceFindColor,
-     "(color: Color): null | Point - The last pixel of a colour, as {x, y}, or null."},
+     "(color: Color): null | Point - The last pixel of a colour in row order, as {x, y}, or null when there "
+     "is none."},
     {"floodFill", "vqSurfaceFloodFill", 3, SurfaceFloodFill,
      "(x: number, y: number, color: Color): void - Fills the area of like colour around a pixel. Fails with "
      "\"floodFill: point outside surface\"."},
     {"pointSeries", "vqSurfacePointSeries", 2, m::PointSeries,
-     "(points: Point[], color: Color): void - Draws a pixel at each point of an array of {x, y}."},
+     "(points: Point[], color: Color): void - Draws a pixel at each point of an array of {x, y}. Fails with "
+     "\"pointSeries() failed: Not enough points in array\" (empty) or \"pointSeries() failed: Invalid object "
+     "at array index ...\"."},
     {"line", "vqSurfaceLine", 5, m::Line,
      "(x1: number, y1: number, x2: number, y2: number, color: Color): void - Draws a line."},
     {"gradientLine", "vqSurfaceGradientLine", 6, m::GradientLine,
@@ -296,7 +301,9 @@ const ScriptMethod kSurfaceMethods[] = {
     {"lineSeries", "vqSurfaceLineSeries", 2, m::LineSeries,
      "(points: Point[], color: Color, type?: number): void - Draws lines through an array of {x, y}: "
      "LINE_MULTIPLE (0, the default) one line per pair (an odd last point is dropped), LINE_STRIP (1), "
-     "LINE_LOOP (2; with fewer than 3 points as LINE_MULTIPLE). The type is clamped to 0 to 2."},
+     "LINE_LOOP (2; with fewer than 3 points as LINE_MULTIPLE). The type is clamped to 0 to 2. Fails with "
+     "\"lineSeries() failed: Not enough points in array\" (fewer than 2) or \"lineSeries() failed: Invalid "
+     "object at array index ...\"."},
     {"bezierCurve", "vqSurfaceBezierCurve", 8, m::BezierCurve,
      "(color: Color, step: number, x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, "
      "x4?: number, y4?: number): void - Draws a curve from point 1 to point 3 bent by point 2 (with point 4: "
@@ -317,7 +324,8 @@ const ScriptMethod kSurfaceMethods[] = {
      "color3: Color): void - Fills a shaded triangle."},
     {"polygon", "vqSurfacePolygon", 2, m::Polygon,
      "(points: Point[], color: Color, invert?: Flag): void - Fills a polygon given as an array of {x, y}; "
-     "invert 1 fills the outside (any value but 0 or 1 counts as 0)."},
+     "invert 1 fills the outside (any value but 0 or 1 counts as 0). Fails with \"Polygon() failed: Not "
+     "enough points in array\" (fewer than 3) or \"Polygon() failed: Invalid object at array index ...\"."},
     {"outlinedEllipse", "vqSurfaceOutlinedEllipse", 5, m::OutlinedEllipse,
      "(x: number, y: number, rx: number, ry: number, color: Color): void - Draws an ellipse's outline."},
     {"filledEllipse", "vqSurfaceFilledEllipse", 5, m::FilledEllipse,
@@ -348,9 +356,9 @@ const ScriptMethod kSurfaceMethods[] = {
     {"clone", "vqSurfaceClone", 0, SurfaceClone,
      "(): Surface - A copy of the surface. Fails with \"surface_object.clone() failed\\nOut of memory\"."},
     {"cloneSection", "vqSurfaceCloneSection", 4, SurfaceCloneSection,
-     "(x: number, y: number, w: number, h: number): Surface - A new surface of a part of this one. Fails "
-     "with \"surface_object.cloneSection(..., ..., ..., ...) failed\\nInvalid x, y...\" or "
-     "\"surface_object.cloneSection(..., ..., ..., ...) failed\\nInvalid w, h...\\n\" or "
+     "(x: number, y: number, w: number, h: number): Surface - A new surface of a part of this one, which "
+     "must lie inside it. Fails with \"surface_object.cloneSection(..., ..., ..., ...) failed\\nInvalid x, "
+     "y...\" or \"surface_object.cloneSection(..., ..., ..., ...) failed\\nInvalid w, h...\\n\" or "
      "\"surface_object.cloneSection(..., ..., ..., ...) failed\\nOut of memory\"."},
     {"drawText", "vqSurfaceDrawText", 4, m::DrawText,
      "(font: Font, x: number, y: number, text: string): void - Writes text into the surface."},
@@ -367,8 +375,9 @@ const ScriptMethod kSurfaceMethods[] = {
      "Fails with \"Invalid x: ...\" or \"Invalid y: ...\" or \"Invalid width: ...\" or \"Invalid height: "
      "...\"."},
     {"save", "vqSurfaceSave", 1, SurfaceSave,
-     "(filename: string): boolean - Writes the surface as a picture into the images folder (PNG by its "
-     "name). Fails with \"Invalid path: '...'\"."},
+     "(filename: string): boolean - Writes the surface as a picture into the images folder (the format by "
+     "the name's extension, PNG for .png); false when it cannot be written. Fails with \"Invalid path: "
+     "'...'\"."},
 };
 
 const ScriptProperty kSurfaceProperties[] = {
@@ -427,9 +436,9 @@ bool GrabSurface(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"CreateSurface", 3, CreateSurface, kMinimumArity,
-     "(width: number, height: number, color: Color): Surface - A surface of that size filled with a colour. "
-     "Fails with \"CreateSurface() failed\\nSurfaces cannot have negative sizes...\\n'... by ...'\" or "
-     "\"CreateSurface() failed!!\"."},
+     "(width: number, height: number, color: Color): Surface - A surface of that size filled with the colour "
+     "as it is (alpha included), drawn on in BLEND afterwards. Fails with \"CreateSurface() "
+     "failed\\nSurfaces cannot have negative sizes...\\n'... by ...'\" or \"CreateSurface() failed!!\"."},
     {"LoadSurface", 1, LoadSurface, kMinimumArity,
      "(filename: string): Surface - A surface from a picture of the game's images folder. Fails with "
      "\"Invalid filename: '...'\" or \"Could not load surface '...'\"."},

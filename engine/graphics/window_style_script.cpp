@@ -87,16 +87,17 @@ const ScriptMethod kWindowStyleMethods[] = {
      "(x: number, y: number, w: number, h: number): void - Draws a window around the rectangle; the frame "
      "lies outside it."},
     {"setColorMask", "vqWindowStyleSetColorMask", 1, WindowStyleSetColorMask,
-     "(color: Color): void - Tints the window."},
+     "(color: Color): void - Tints the window (white, untinted, by default)."},
     {"getColorMask", "vqWindowStyleGetColorMask", 0, WindowStyleGetColorMask,
      "(): Color - The window's tint."},
     {"getBorder", "vqWindowStyleGetBorder", 1, WindowStyleGetBorder,
-     "(edge: number): number - How wide the frame is at EDGE_TOP, EDGE_RIGHT, EDGE_BOTTOM or EDGE_LEFT."},
+     "(edge: number): number - How wide the frame is, in pixels, at EDGE_TOP, EDGE_RIGHT, EDGE_BOTTOM or "
+     "EDGE_LEFT; -1 for another number."},
     {"clone", "vqWindowStyleClone", 0, WindowStyleClone,
-     "(): WindowStyle - A copy of the window style."},
+     "(): WindowStyle | null - A copy of the window style; null when the copy fails."},
     {"save", "vqWindowStyleSave", 1, WindowStyleSave,
-     "(filename: string): boolean - Writes the window style into the windowstyles folder. Fails with "
-     "\"Invalid path: '...'\"."},
+     "(filename: string): boolean - Writes the window style into the windowstyles folder; false when it "
+     "cannot be written. Fails with \"Invalid path: '...'\"."},
 };
 
 const ScriptClass kWindowStyleClass("windowstyle", kKindWindowStyle, kWindowStyleMethods, "WindowStyle",
