@@ -88,13 +88,15 @@ const ScriptMethod kMethods[] = {
     {"getPlaytime", "vqAnimationGetPlaytime", 0, GetPlaytime,
      "(): number - An MNG animation's play time; 0 for FLIC."},
     {"getDelay", "vqAnimationGetDelay", 0, GetDelay,
-     "(): number - Milliseconds until the next frame."},
+     "(): number - The time until the next frame as the file states it: FLIC its speed value, MNG "
+     "milliseconds."},
     {"readNextFrame", "vqAnimationReadNextFrame", 0, ReadNextFrame,
-     "(): boolean - Moves on to the next frame."},
+     "(): boolean - Decodes the next frame into the object, for drawFrame; false when it could not be read."},
     {"drawFrame", "vqAnimationDrawFrame", 2, DrawFrame,
      "(x: number, y: number): void - Draws the current frame."},
     {"drawZoomedFrame", "vqAnimationDrawZoomedFrame", 3, DrawZoomedFrame,
-     "(x: number, y: number, factor: number): void - Draws the current frame enlarged or shrunk."},
+     "(x: number, y: number, factor: number): void - Draws the current frame enlarged or shrunk by factor (a "
+     "real number). Fails with \"Invalid double.\" for a factor that is not a number."},
 };
 
 const ScriptProperty kProperties[] = {
