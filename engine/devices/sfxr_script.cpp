@@ -160,12 +160,14 @@ bool ToJson(ScriptCall& call) {
 const ScriptMethod kMethods[] = {
     {"saveWav", "vqSfxrSaveWav", 1, SaveWav,
      "(filename: string): boolean - Writes the sound as a WAV file into the game's sounds folder; false when "
-     "the file cannot be written or the name leads out of the game. Fails with \"Invalid path: '...'\"."},
+     "the file cannot be written or the name leads out of the game. Fails with \"Invalid path: '...'\" for a "
+     "name with \"..\" or an absolute path."},
     {"reset", "vqSfxrReset", 0, Reset,
      "(): boolean - Back to the default parameters (master volume, bits and rate kept); true."},
     {"getSoundEffect", "vqSfxrGetSoundEffect", 1, GetSoundEffect,
      "(type: number): SoundEffect - The sound as a sound effect: SE_SINGLE, or SE_MULTIPLE to let it play "
-     "over itself (any other number gives SE_SINGLE). Fails with \"Sfxr could not export sound effect. \"."},
+     "over itself (any other number gives SE_SINGLE). Fails with \"Sfxr could not export sound effect. \" "
+     "when audio cannot take it."},
     {"getSampleSize", "vqSfxrGetSampleSize", 0, GetSampleSize,
      "(): number - How many samples the sound lasts at its sample rate."},
     {"clone", "vqSfxrClone", 0, Clone, "(): Sfxr - A copy with the same parameters."},
@@ -174,16 +176,17 @@ const ScriptMethod kMethods[] = {
     {"getBitrate", "vqSfxrGetBitrate", 0, GetBitrate, "(): number - Bits per sample, 8 or 16."},
     {"setBitrate", "vqSfxrSetBitrate", 1, SetBitrate,
      "(bits: number): void - Bits per sample, 8 or 16. Fails with \"setBitrate: Bitrate must be 8 or 16, "
-     "received '...' instead\"."},
+     "received '...' instead\" for any other number."},
     {"getSampleRate", "vqSfxrGetSampleRate", 0, GetSampleRate, "(): number - Samples a second."},
     {"setSampleRate", "vqSfxrSetSampleRate", 1, SetSampleRate,
      "(rate: number): void - Samples a second, from 8000 to 192000: 44100 keeps every sample, others half of "
-     "them. Fails with \"setSampleRate: SampleRate must be between ... and ..., received '...' instead\"."},
+     "them. Fails with \"setSampleRate: SampleRate must be between 8000 and 192000, received '...' instead\" "
+     "for a rate outside."},
     {"getWaveType", "vqSfxrGetWaveType", 0, GetWaveType,
      "(): number - SQUAREWAVE (0), SAWTOOTH, SINEWAVE or NOISE (3)."},
     {"setWaveType", "vqSfxrSetWaveType", 1, SetWaveType,
      "(wave: number): void - SQUAREWAVE (0), SAWTOOTH, SINEWAVE or NOISE (3). Fails with \"Invalid Wavetype: "
-     "'...'\"."},
+     "'...'\" for any other number."},
     {"getFilter", "vqSfxrGetFilter", 0, GetFilter,
      "(): boolean - The filter flag (kept with the sound and in toJSON)."},
     {"setFilter", "vqSfxrSetFilter", 1, SetFilter,
@@ -324,9 +327,11 @@ const ScriptFunction kFunctions[] = {
      "highPassFilterCutoff (0 to 1), highPassFilterCutoffSweep (-1 to 1), phaserOffset (-1 to 1), "
      "phaserOffsetSweep (-1 to 1), repeatSpeed (0 to 1), arpeggio (0 to 1), arpeggioSpeed (-1 to 1). "
      "soundVolume and the numbers after waveType are clamped to their ranges as their setters "
-     "(setSoundVolume ...) clamp them, and left out they keep their defaults. Fails with \"Could not create "
-     "sound effect from sfxr\" or \"setBitrate: Bitrate must be 8 or 16, received '...' instead\" or "
-     "\"setSampleRate: SampleRate must be between ... and ..., received '...' instead\"."},
+     "(setSoundVolume ...) clamp them, and left out they keep their defaults. Fails with \"setBitrate: "
+     "Bitrate must be 8 or 16, received '...' instead\" for other bits, \"setSampleRate: SampleRate must be "
+     "between 8000 and 192000, received '...' instead\" for a rate outside, \"Invalid double.\" for rate, "
+     "soundVolume or a later number that is not a number, or \"Could not create sound effect from sfxr\" "
+     "when audio cannot make it."},
 };
 
 const ScriptModule kSfxrModule(kFunctions);
