@@ -168,20 +168,26 @@ const ScriptFunction kFunctions[] = {
      "allowed (1 or 0); -1 for a negative index, 1 for 3 or more."},
     {"EvaluateScript", 1, EvaluateScript, kMinimumArity,
      "(filename: string): any - Runs a script of the game's scripts folder each time it is called; returns "
-     "the value of its last statement. Fails with \"Invalid filename: '...'\" or \"...() failed: Could not "
-     "load script '...'\" or \"...() recursed too deeply\"."},
+     "the value of its last statement. Fails with \"Invalid filename: '...'\" or \"EvaluateScript() failed: "
+     "Could not load script '...'\" for a missing file, \"EvaluateScript() recursed too deeply\" when "
+     "scripts load each other too deeply, or the script's own error."},
     {"EvaluateSystemScript", 1, EvaluateSystemScript, kMinimumArity,
      "(filename: string): any - Runs a script of the engine's system/scripts folder (the RPG helpers of the "
      "guide live there); returns the value of its last statement. Fails with \"Invalid filename: '...'\" or "
-     "\"...() failed: Could not load script '...'\" or \"...() recursed too deeply\"."},
+     "\"EvaluateSystemScript() failed: Could not load script '...'\" for a missing file, "
+     "\"EvaluateSystemScript() recursed too deeply\" when scripts load each other too deeply, or the "
+     "script's own error."},
     {"RequireScript", 1, RequireScript, kMinimumArity,
      "(filename: string): any - Runs a script of the game's scripts folder the first time it is required (by "
      "this or EvaluateScript) and returns its last value; later calls return undefined. Fails with \"Invalid "
-     "filename: '...'\" or \"...() failed: Could not load script '...'\" or \"...() recursed too deeply\"."},
+     "filename: '...'\" or \"RequireScript() failed: Could not load script '...'\" for a missing file, "
+     "\"RequireScript() recursed too deeply\" when scripts load each other too deeply, or the script's own "
+     "error."},
     {"RequireSystemScript", 1, RequireSystemScript, kMinimumArity,
      "(filename: string): any - Runs a script of the system/scripts folder the first time it is required; "
-     "later calls return undefined. Fails with \"Invalid filename: '...'\" or \"...() failed: Could not load "
-     "script '...'\" or \"...() recursed too deeply\"."},
+     "later calls return undefined. Fails with \"Invalid filename: '...'\" or \"RequireSystemScript() "
+     "failed: Could not load script '...'\" for a missing file, \"RequireSystemScript() recursed too "
+     "deeply\" when scripts load each other too deeply, or the script's own error."},
     {"GarbageCollect", 0, GarbageCollect, kMinimumArity,
      "(value?: any): void - Collects unused script objects now; with an argument (whatever its value), only "
      "when the script engine finds it worthwhile."},
