@@ -114,30 +114,48 @@ bool IsJoystickButtonPressed(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"AreKeysLeft", 0, AreKeysLeft, kMinimumArity, "() Whether key presses wait in the key queue."},
+    {"AreKeysLeft", 0, AreKeysLeft, kMinimumArity,
+     "(): boolean - Whether key presses wait in the key queue."},
     {"GetKey", 0, GetKey, kMinimumArity,
-     "() The next key press of the queue (a KEY_ constant); waits for one when the queue is empty."},
-    {"GetToggleState", 1, GetToggleState, kMinimumArity, "(key) Whether Caps Lock, Num Lock or Scroll Lock is on."},
-    {"IsKeyPressed", 1, IsKeyPressed, kMinimumArity, "(key) Whether the key is held down now."},
-    {"IsAnyKeyPressed", 0, IsAnyKeyPressed, kMinimumArity, "() Whether any key is held down now."},
+     "(): Key - The next key press of the queue (a KEY_ constant); waits for one when the queue is empty."},
+    {"GetToggleState", 1, GetToggleState, kMinimumArity,
+     "(key: Key): boolean - Whether Caps Lock, Num Lock or Scroll Lock is on."},
+    {"IsKeyPressed", 1, IsKeyPressed, kMinimumArity,
+     "(key: Key): boolean - Whether the key is held down now."},
+    {"IsAnyKeyPressed", 0, IsAnyKeyPressed, kMinimumArity,
+     "(): boolean - Whether any key is held down now."},
     {"GetKeyString", 2, GetKeyString, kMinimumArity,
-     "(key, shift) The character the key types, with or without Shift."},
+     "(key: Key, shift: Flag): string - The character the key types (US layout), with or without Shift; \"\" "
+     "for keys that type none."},
     {"GetPlayerKey", 2, GetPlayerKey, kMinimumArity,
-     "(player, which) The key a player uses for PLAYER_KEY_UP, PLAYER_KEY_A and so on."},
-    {"SetMousePosition", 2, SetMousePosition, kMinimumArity, "(x, y) Moves the mouse pointer."},
-    {"GetMouseX", 0, GetMouseX, kMinimumArity, "() The mouse pointer's x on the screen."},
-    {"GetMouseY", 0, GetMouseY, kMinimumArity, "() The mouse pointer's y on the screen."},
+     "(player: number, which: number): Key - The key a player (PLAYER_1 to PLAYER_4) uses for "
+     "PLAYER_KEY_MENU, PLAYER_KEY_UP, ... PLAYER_KEY_Y, as set in engine.ini. Fails with \"GetPlayerKey() "
+     "failed: Invalid player\" or \"GetPlayerKey() failed: Invalid key\" for other numbers."},
+    {"SetMousePosition", 2, SetMousePosition, kMinimumArity,
+     "(x: number, y: number): void - Moves the mouse pointer to a screen pixel."},
+    {"GetMouseX", 0, GetMouseX, kMinimumArity,
+     "(): number - The mouse pointer's x on the screen."},
+    {"GetMouseY", 0, GetMouseY, kMinimumArity,
+     "(): number - The mouse pointer's y on the screen."},
     {"IsMouseButtonPressed", 1, IsMouseButtonPressed, kMinimumArity,
-     "(button) Whether MOUSE_LEFT, MOUSE_MIDDLE or MOUSE_RIGHT is held."},
+     "(button: number): number - 1 or 0: Whether MOUSE_LEFT, MOUSE_MIDDLE or MOUSE_RIGHT is held. Fails with "
+     "\"Invalid mouse button\"."},
     {"GetMouseWheelEvent", 0, GetMouseWheelEvent, kMinimumArity,
-     "() The next wheel turn of the queue: MOUSE_WHEEL_UP or MOUSE_WHEEL_DOWN."},
-    {"GetNumMouseWheelEvents", 0, GetNumMouseWheelEvents, kMinimumArity, "() How many wheel turns wait in the queue."},
-    {"GetNumJoysticks", 0, GetNumJoysticks, kMinimumArity, "() How many gamepads are connected."},
-    {"GetNumJoystickAxes", 1, GetNumJoystickAxes, kMinimumArity, "(joystick) How many axes a gamepad has."},
-    {"GetJoystickAxis", 2, GetJoystickAxis, kMinimumArity, "(joystick, axis) An axis of a gamepad, from -1 to 1."},
-    {"GetNumJoystickButtons", 1, GetNumJoystickButtons, kMinimumArity, "(joystick) How many buttons a gamepad has."},
+     "(): number - The next wheel turn of the queue: MOUSE_WHEEL_UP or MOUSE_WHEEL_DOWN."},
+    {"GetNumMouseWheelEvents", 0, GetNumMouseWheelEvents, kMinimumArity,
+     "(): number - How many wheel turns wait in the queue."},
+    {"GetNumJoysticks", 0, GetNumJoysticks, kMinimumArity,
+     "(): number - How many gamepads are connected."},
+    {"GetNumJoystickAxes", 1, GetNumJoystickAxes, kMinimumArity,
+     "(joystick: number): number - How many axes a gamepad has."},
+    {"GetJoystickAxis", 2, GetJoystickAxis, kMinimumArity,
+     "(joystick: number, axis: number): number - An axis (JOYSTICK_AXIS_X ...) of a gamepad (from 0), from "
+     "-1 to 1; 0 for a gamepad or axis that does not exist."},
+    {"GetNumJoystickButtons", 1, GetNumJoystickButtons, kMinimumArity,
+     "(joystick: number): number - How many buttons a gamepad has."},
     {"IsJoystickButtonPressed", 2, IsJoystickButtonPressed, kMinimumArity,
-     "(joystick, button) Whether a gamepad button is held."},
+     "(joystick: number, button: number): boolean - Whether a gamepad button is held; false for a gamepad or "
+     "button that does not exist."},
 };
 
 const ScriptModule kInputModule(kFunctions);

@@ -65,12 +65,20 @@ bool Close(ScriptCall& call) {
 }
 
 const ScriptMethod kMethods[] = {
-    {"isConnected", "vqSocketIsConnected", 0, IsConnected, "() Whether the connection stands."},
+    {"isConnected", "vqSocketIsConnected", 0, IsConnected,
+     "(): boolean - Whether the connection stands; false after close."},
     {"getPendingReadSize", "vqSocketGetPendingReadSize", 0, GetPendingReadSize,
-     "() How many received bytes wait to be read."},
-    {"read", "vqSocketRead", 1, Read, "(count) Received bytes, at most count, as a byte array."},
-    {"write", "vqSocketWrite", 1, Write, "(bytes) Sends a byte array."},
-    {"close", "vqSocketClose", 0, Close, "() Closes the connection."},
+     "(): number - How many received bytes wait to be read, -1 when not connected. Fails with \"socket is "
+     "closed!\" after close."},
+    {"read", "vqSocketRead", 1, Read,
+     "(count: number): ByteArray | null - Received bytes, at most count (an empty array for a count of 0 or "
+     "less), or null when nothing could be received (not connected, nothing waiting). Fails with \"socket is "
+     "closed!\" after close."},
+    {"write", "vqSocketWrite", 1, Write,
+     "(bytes: ByteArray): void - Sends the bytes when connected, without waiting (nothing is reported when "
+     "sending fails). Fails with \"socket is closed!\" after close."},
+    {"close", "vqSocketClose", 0, Close,
+     "(): void - Closes the connection; later calls do nothing."},
 };
 
 const ScriptClass kSocketClass("socket", kKindSocket, kMethods);
@@ -98,10 +106,18 @@ bool ListenOnPort(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"GetLocalName", 0, GetLocalNameScript, kMinimumArity, "() The name of this computer."},
-    {"GetLocalAddress", 0, GetLocalAddressScript, kMinimumArity, "() This computer's network address."},
-    {"OpenAddress", 2, OpenAddress, kMinimumArity, "(address, port) A socket connecting to another computer."},
-    {"ListenOnPort", 1, ListenOnPort, kMinimumArity, "(port) A socket that waits for one connection on a port."},
+    {"GetLocalName", 0, GetLocalNameScript, kMinimumArity,
+     "(): string - The name of this computer, or \"\" when networking is off or the name cannot be read."},
+    {"GetLocalAddress", 0, GetLocalAddressScript, kMinimumArity,
+     "(): string - This computer's first IPv4 address (\"192.168.1.20\"), or \"\" when networking is off or "
+     "there is none."},
+    {"OpenAddress", 2, OpenAddress, kMinimumArity,
+     "(address: string, port: number): Socket | null - A socket connecting to another computer without "
+     "waiting (isConnected tells when it stands), or null when networking is off, the name cannot be "
+     "resolved or no socket can be made."},
+    {"ListenOnPort", 1, ListenOnPort, kMinimumArity,
+     "(port: number): Socket | null - A socket that waits for one connection on a port, or null when that "
+     "fails (networking off included)."},
 };
 
 const ScriptModule kNetworkModule(kFunctions);

@@ -149,52 +149,98 @@ bool ToJson(ScriptCall& call) {
     return call.ReturnString(text);
 }
 
-#define SFXR_FLOAT(Name, Param)                                                                       \
-    {"get" #Name, "vqSfxrGet" #Name, 0, GetFloat<Param>, "() The synthesizer's " #Name " parameter."}, \
-    {"set" #Name, "vqSfxrSet" #Name, 1, SetFloat<Param>, "(value) Sets " #Name ", kept within its range."}
+// A parameter's getter and setter rows: its range, default and meaning.
+#define SFXR_FLOAT(Name, Param, Range, Default, Meaning)                                                  \
+    {"get" #Name, "vqSfxrGet" #Name, 0, GetFloat<Param>,                                                  \
+     "(): number - The " #Name " parameter, from " Range " (" Default " by default). " Meaning},          \
+    {"set" #Name, "vqSfxrSet" #Name, 1, SetFloat<Param>,                                                  \
+     "(value: number): void - Sets " #Name ", " Range "; a value outside the range is clamped to its "   \
+     "nearer end. " Meaning " Fails with \"Invalid double.\" for a value that is not a number."}
 
 const ScriptMethod kMethods[] = {
-    {"saveWav", "vqSfxrSaveWav", 1, SaveWav, "(filename) Writes the sound as a WAV file into the sounds folder."},
-    {"reset", "vqSfxrReset", 0, Reset, "() Back to the default parameters (volume, bits and rate kept)."},
+    {"saveWav", "vqSfxrSaveWav", 1, SaveWav,
+     "(filename: string): boolean - Writes the sound as a WAV file into the game's sounds folder; false when "
+     "the file cannot be written or the name leads out of the game. Fails with \"Invalid path: '...'\" for a "
+     "name with \"..\" or an absolute path."},
+    {"reset", "vqSfxrReset", 0, Reset,
+     "(): boolean - Back to the default parameters (master volume, bits and rate kept); true."},
     {"getSoundEffect", "vqSfxrGetSoundEffect", 1, GetSoundEffect,
-     "(type) The sound as a sound effect; SE_MULTIPLE lets it play over itself."},
-    {"getSampleSize", "vqSfxrGetSampleSize", 0, GetSampleSize, "() How many samples the sound lasts."},
-    {"clone", "vqSfxrClone", 0, Clone, "() A copy with the same parameters."},
-    {"toJSON", "vqSfxrToJSON", 0, ToJson, "() The CreateSfxr call that makes this sound."},
-    {"getBitrate", "vqSfxrGetBitrate", 0, GetBitrate, "() Bits per sample, 8 or 16."},
-    {"setBitrate", "vqSfxrSetBitrate", 1, SetBitrate, "(bits) Bits per sample, 8 or 16."},
-    {"getSampleRate", "vqSfxrGetSampleRate", 0, GetSampleRate, "() Samples a second."},
+     "(type: number): SoundEffect - The sound as a sound effect: SE_SINGLE, or SE_MULTIPLE to let it play "
+     "over itself (any other number gives SE_SINGLE). Fails with \"Sfxr could not export sound effect. \" "
+     "when audio cannot take it."},
+    {"getSampleSize", "vqSfxrGetSampleSize", 0, GetSampleSize,
+     "(): number - How many samples the sound lasts at its sample rate."},
+    {"clone", "vqSfxrClone", 0, Clone, "(): Sfxr - A copy with the same parameters."},
+    {"toJSON", "vqSfxrToJSON", 0, ToJson,
+     "(): string - The CreateSfxr call with all 28 arguments that makes this sound."},
+    {"getBitrate", "vqSfxrGetBitrate", 0, GetBitrate, "(): number - Bits per sample, 8 or 16."},
+    {"setBitrate", "vqSfxrSetBitrate", 1, SetBitrate,
+     "(bits: number): void - Bits per sample, 8 or 16. Fails with \"setBitrate: Bitrate must be 8 or 16, "
+     "received '...' instead\" for any other number."},
+    {"getSampleRate", "vqSfxrGetSampleRate", 0, GetSampleRate, "(): number - Samples a second."},
     {"setSampleRate", "vqSfxrSetSampleRate", 1, SetSampleRate,
-     "(rate) Samples a second: 44100 keeps every sample, others half of them."},
-    {"getWaveType", "vqSfxrGetWaveType", 0, GetWaveType, "() SQUAREWAVE, SAWTOOTH, SINEWAVE or NOISE."},
-    {"setWaveType", "vqSfxrSetWaveType", 1, SetWaveType, "(wave) SQUAREWAVE, SAWTOOTH, SINEWAVE or NOISE."},
-    {"getFilter", "vqSfxrGetFilter", 0, GetFilter, "() The filter flag."},
-    {"setFilter", "vqSfxrSetFilter", 1, SetFilter, "(filter) The filter flag."},
-    SFXR_FLOAT(MasterVolume, kSfxrMasterVolume),
-    SFXR_FLOAT(SoundVolume, kSfxrSoundVolume),
-    SFXR_FLOAT(BaseFrequency, kSfxrBaseFrequency),
-    SFXR_FLOAT(MinFrequency, kSfxrMinFrequency),
-    SFXR_FLOAT(FrequencySlide, kSfxrFrequencySlide),
-    SFXR_FLOAT(FrequencySlideDelta, kSfxrFrequencySlideDelta),
-    SFXR_FLOAT(SquareDuty, kSfxrSquareDuty),
-    SFXR_FLOAT(SquareDutySweep, kSfxrSquareDutySweep),
-    SFXR_FLOAT(VibratoDepth, kSfxrVibratoDepth),
-    SFXR_FLOAT(VibratoSpeed, kSfxrVibratoSpeed),
-    SFXR_FLOAT(VibratoDelay, kSfxrVibratoDelay),
-    SFXR_FLOAT(Attack, kSfxrAttack),
-    SFXR_FLOAT(Sustain, kSfxrSustain),
-    SFXR_FLOAT(Decay, kSfxrDecay),
-    SFXR_FLOAT(Release, kSfxrRelease),
-    SFXR_FLOAT(LowPassFilterCutoff, kSfxrLowPassFilterCutoff),
-    SFXR_FLOAT(LowPassFilterCutoffSweep, kSfxrLowPassFilterCutoffSweep),
-    SFXR_FLOAT(FilterResonance, kSfxrFilterResonance),
-    SFXR_FLOAT(HighPassFilterCutoff, kSfxrHighPassFilterCutoff),
-    SFXR_FLOAT(HighPassFilterCutoffSweep, kSfxrHighPassFilterCutoffSweep),
-    SFXR_FLOAT(PhaserOffset, kSfxrPhaserOffset),
-    SFXR_FLOAT(PhaserOffsetSweep, kSfxrPhaserOffsetSweep),
-    SFXR_FLOAT(RepeatSpeed, kSfxrRepeatSpeed),
-    SFXR_FLOAT(Arpeggio, kSfxrArpeggio),
-    SFXR_FLOAT(ArpeggioSpeed, kSfxrArpeggioSpeed),
+     "(rate: number): void - Samples a second, from 8000 to 192000: 44100 keeps every sample, others half of "
+     "them. Fails with \"setSampleRate: SampleRate must be between 8000 and 192000, received '...' instead\" "
+     "for a rate outside."},
+    {"getWaveType", "vqSfxrGetWaveType", 0, GetWaveType,
+     "(): number - SQUAREWAVE (0), SAWTOOTH, SINEWAVE or NOISE (3)."},
+    {"setWaveType", "vqSfxrSetWaveType", 1, SetWaveType,
+     "(wave: number): void - SQUAREWAVE (0), SAWTOOTH, SINEWAVE or NOISE (3). Fails with \"Invalid Wavetype: "
+     "'...'\" for any other number."},
+    {"getFilter", "vqSfxrGetFilter", 0, GetFilter,
+     "(): boolean - The filter flag (kept with the sound and in toJSON)."},
+    {"setFilter", "vqSfxrSetFilter", 1, SetFilter,
+     "(filter: Flag): void - The filter flag (kept with the sound and in toJSON)."},
+    SFXR_FLOAT(MasterVolume, kSfxrMasterVolume, "0 to 1", "0.05",
+               "The overall volume, applied after the sound volume."),
+    SFXR_FLOAT(SoundVolume, kSfxrSoundVolume, "0 to 1", "0.5",
+               "The volume of the sound."),
+    SFXR_FLOAT(BaseFrequency, kSfxrBaseFrequency, "0 to 1", "0.3",
+               "The starting pitch; lowering it below the minimum frequency lowers that too."),
+    SFXR_FLOAT(MinFrequency, kSfxrMinFrequency, "0 to 1", "0",
+               "The pitch at which a falling slide ends the sound (0: none); never above the base frequency."),
+    SFXR_FLOAT(FrequencySlide, kSfxrFrequencySlide, "-1 to 1", "0",
+               "How fast the pitch slides up (above 0) or down."),
+    SFXR_FLOAT(FrequencySlideDelta, kSfxrFrequencySlideDelta, "-1 to 1", "0",
+               "How the slide itself speeds up or slows down."),
+    SFXR_FLOAT(SquareDuty, kSfxrSquareDuty, "0 to 1", "0",
+               "The share of each square wave spent high (0: half)."),
+    SFXR_FLOAT(SquareDutySweep, kSfxrSquareDutySweep, "-1 to 1", "0",
+               "How the square duty changes over time."),
+    SFXR_FLOAT(VibratoDepth, kSfxrVibratoDepth, "0 to 1", "0",
+               "How far the vibrato moves the pitch."),
+    SFXR_FLOAT(VibratoSpeed, kSfxrVibratoSpeed, "0 to 1", "0",
+               "How fast the vibrato swings."),
+    SFXR_FLOAT(VibratoDelay, kSfxrVibratoDelay, "0 to 1", "0",
+               "Kept with the sound; the synthesizer does not use it."),
+    SFXR_FLOAT(Attack, kSfxrAttack, "0 to 1", "0",
+               "How long the sound takes to rise to full volume."),
+    SFXR_FLOAT(Sustain, kSfxrSustain, "0 to 1", "0.3",
+               "How long it stays at full volume."),
+    SFXR_FLOAT(Decay, kSfxrDecay, "0 to 1", "0.4",
+               "How long it takes to fade out."),
+    SFXR_FLOAT(Release, kSfxrRelease, "0 to 1", "0",
+               "How much louder the sustain begins (a punch that falls to full volume)."),
+    SFXR_FLOAT(LowPassFilterCutoff, kSfxrLowPassFilterCutoff, "0 to 1", "1",
+               "The low-pass cutoff (1: the filter is open)."),
+    SFXR_FLOAT(LowPassFilterCutoffSweep, kSfxrLowPassFilterCutoffSweep, "-1 to 1", "0",
+               "How the low-pass cutoff moves over time."),
+    SFXR_FLOAT(FilterResonance, kSfxrFilterResonance, "0 to 1", "0",
+               "The low-pass filter's resonance."),
+    SFXR_FLOAT(HighPassFilterCutoff, kSfxrHighPassFilterCutoff, "0 to 1", "0",
+               "The high-pass cutoff (0: the filter is open)."),
+    SFXR_FLOAT(HighPassFilterCutoffSweep, kSfxrHighPassFilterCutoffSweep, "-1 to 1", "0",
+               "How the high-pass cutoff moves over time."),
+    SFXR_FLOAT(PhaserOffset, kSfxrPhaserOffset, "-1 to 1", "0",
+               "The phaser's delay (0: no phaser)."),
+    SFXR_FLOAT(PhaserOffsetSweep, kSfxrPhaserOffsetSweep, "-1 to 1", "0",
+               "How the phaser's delay moves over time."),
+    SFXR_FLOAT(RepeatSpeed, kSfxrRepeatSpeed, "0 to 1", "0",
+               "How often the pitch settings start over (0: never)."),
+    SFXR_FLOAT(Arpeggio, kSfxrArpeggio, "0 to 1", "0",
+               "How soon the pitch jump comes (1: never)."),
+    SFXR_FLOAT(ArpeggioSpeed, kSfxrArpeggioSpeed, "-1 to 1", "0",
+               "The size of the pitch jump: above 0 up, below 0 down."),
 };
 
 #undef SFXR_FLOAT
@@ -264,7 +310,28 @@ bool CreateSfxr(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"CreateSfxr", 0, CreateSfxr, kMinimumArity,
-     "([bits, rate, volume, wave, base frequency, ...]) A synthesizer of retro sound effects with up to 28 parameters."},
+     "(bits?: number, rate?: number, soundVolume?: number, waveType?: number, baseFrequency?: number, "
+     "minFrequency?: number, frequencySlide?: number, frequencySlideDelta?: number, squareDuty?: number, "
+     "squareDutySweep?: number, vibratoDepth?: number, vibratoSpeed?: number, vibratoDelay?: number, "
+     "attack?: number, sustain?: number, decay?: number, release?: number, filter?: Flag, "
+     "lowPassFilterCutoff?: number, lowPassFilterCutoffSweep?: number, filterResonance?: number, "
+     "highPassFilterCutoff?: number, highPassFilterCutoffSweep?: number, phaserOffset?: number, "
+     "phaserOffsetSweep?: number, repeatSpeed?: number, arpeggio?: number, arpeggioSpeed?: number): Sfxr - A "
+     "synthesizer of retro sound effects. Its 28 arguments, in this order, may be left out from any point "
+     "on: bits (8 or 16, default 16), rate (8000 to 192000, default 44100), soundVolume (0 to 1), waveType "
+     "(SQUAREWAVE to NOISE; others become the nearer end; default SQUAREWAVE), then baseFrequency (0 to 1), "
+     "minFrequency (0 to 1), frequencySlide (-1 to 1), frequencySlideDelta (-1 to 1), squareDuty (0 to 1), "
+     "squareDutySweep (-1 to 1), vibratoDepth (0 to 1), vibratoSpeed (0 to 1), vibratoDelay (0 to 1), attack "
+     "(0 to 1), sustain (0 to 1), decay (0 to 1), release (0 to 1), filter (true or false), "
+     "lowPassFilterCutoff (0 to 1), lowPassFilterCutoffSweep (-1 to 1), filterResonance (0 to 1), "
+     "highPassFilterCutoff (0 to 1), highPassFilterCutoffSweep (-1 to 1), phaserOffset (-1 to 1), "
+     "phaserOffsetSweep (-1 to 1), repeatSpeed (0 to 1), arpeggio (0 to 1), arpeggioSpeed (-1 to 1). "
+     "soundVolume and the numbers after waveType are clamped to their ranges as their setters "
+     "(setSoundVolume ...) clamp them, and left out they keep their defaults. Fails with \"setBitrate: "
+     "Bitrate must be 8 or 16, received '...' instead\" for other bits, \"setSampleRate: SampleRate must be "
+     "between 8000 and 192000, received '...' instead\" for a rate outside, \"Invalid double.\" for rate, "
+     "soundVolume or a later number that is not a number, or \"Could not create sound effect from sfxr\" "
+     "when audio cannot make it."},
 };
 
 const ScriptModule kSfxrModule(kFunctions);

@@ -183,24 +183,45 @@ bool SoundClone(ScriptCall& call) {
 }
 
 const ScriptMethod kSoundMethods[] = {
-    {"play", "vqSoundPlay", 0, SoundPlay, "([repeat]) Plays the sound, repeating it when asked."},
-    {"pause", "vqSoundPause", 0, SoundPause, "() Stops the sound where it is."},
-    {"stop", "vqSoundStop", 0, SoundStop, "() Stops the sound and goes back to its start."},
-    {"reset", "vqSoundReset", 0, SoundReset, "() Goes back to the start."},
-    {"setRepeat", "vqSoundSetRepeat", 1, SoundSetRepeat, "(repeat) Whether the sound starts again when it ends."},
-    {"getRepeat", "vqSoundGetRepeat", 0, SoundGetRepeat, "() Whether the sound repeats."},
-    {"setVolume", "vqSoundSetVolume", 1, SoundSetVolume, "(volume) Loudness, 0 to 255."},
-    {"getVolume", "vqSoundGetVolume", 0, SoundGetVolume, "() Loudness, 0 to 255."},
-    {"setPan", "vqSoundSetPan", 1, SoundSetPan, "(pan) Balance from -255 (left) to 255 (right)."},
-    {"getPan", "vqSoundGetPan", 0, SoundGetPan, "() The balance."},
-    {"setPitch", "vqSoundSetPitch", 1, SoundSetPitch, "(pitch) Playback speed; 1 is as recorded."},
-    {"getPitch", "vqSoundGetPitch", 0, SoundGetPitch, "() The playback speed."},
-    {"isPlaying", "vqSoundIsPlaying", 0, SoundIsPlaying, "() Whether the sound plays."},
-    {"isSeekable", "vqSoundIsSeekable", 0, SoundIsSeekable, "() Whether setPosition works on the sound."},
-    {"getPosition", "vqSoundGetPosition", 0, SoundGetPosition, "() Where the sound plays now."},
-    {"setPosition", "vqSoundSetPosition", 1, SoundSetPosition, "(position) Moves to a position of the sound."},
-    {"getLength", "vqSoundGetLength", 0, SoundGetLength, "() The sound's length."},
-    {"clone", "vqSoundClone", 0, SoundClone, "() A second object playing the same stream."},
+    {"play", "vqSoundPlay", 0, SoundPlay,
+     "(repeat?: Flag): void - Plays the sound, repeating it when asked."},
+    {"pause", "vqSoundPause", 0, SoundPause,
+     "(): void - Stops the sound where it is."},
+    {"stop", "vqSoundStop", 0, SoundStop,
+     "(): void - Stops the sound and goes back to its start."},
+    {"reset", "vqSoundReset", 0, SoundReset,
+     "(): void - Goes back to the start."},
+    {"setRepeat", "vqSoundSetRepeat", 1, SoundSetRepeat,
+     "(repeat: Flag): void - Whether the sound starts again when it ends."},
+    {"getRepeat", "vqSoundGetRepeat", 0, SoundGetRepeat,
+     "(): boolean - Whether the sound repeats."},
+    {"setVolume", "vqSoundSetVolume", 1, SoundSetVolume,
+     "(volume: number): void - Loudness from 0 (silent) to 255 (full, the default); a volume outside is "
+     "clamped to that range."},
+    {"getVolume", "vqSoundGetVolume", 0, SoundGetVolume,
+     "(): number - Loudness, 0 to 255."},
+    {"setPan", "vqSoundSetPan", 1, SoundSetPan,
+     "(pan: number): void - Balance from -255 (left) through 0 (the default, centre) to 255 (right); a pan "
+     "outside plays as the nearer end, and getPan gives back what was set."},
+    {"getPan", "vqSoundGetPan", 0, SoundGetPan,
+     "(): number - The balance last set (0 by default)."},
+    {"setPitch", "vqSoundSetPitch", 1, SoundSetPitch,
+     "(pitch: number): void - Playback speed, 1 as recorded (the default); clamped to 0.01 to 100, NaN gives "
+     "1. Fails with \"Invalid double.\" for a value that is not a number."},
+    {"getPitch", "vqSoundGetPitch", 0, SoundGetPitch,
+     "(): number - The playback speed, 0.01 to 100."},
+    {"isPlaying", "vqSoundIsPlaying", 0, SoundIsPlaying,
+     "(): boolean - Whether the sound plays."},
+    {"isSeekable", "vqSoundIsSeekable", 0, SoundIsSeekable,
+     "(): boolean - Whether setPosition works on the sound."},
+    {"getPosition", "vqSoundGetPosition", 0, SoundGetPosition,
+     "(): number - Where the sound plays now."},
+    {"setPosition", "vqSoundSetPosition", 1, SoundSetPosition,
+     "(position: number): void - Moves to a position of the sound."},
+    {"getLength", "vqSoundGetLength", 0, SoundGetLength,
+     "(): number - The sound's length."},
+    {"clone", "vqSoundClone", 0, SoundClone,
+     "(): Sound - A second object playing the same stream."},
 };
 
 // --- Sound effect methods ---------------------------------------------------------------
@@ -257,14 +278,25 @@ bool EffectGetPitch(ScriptCall& call) {
 }
 
 const ScriptMethod kSoundEffectMethods[] = {
-    {"play", "vqSoundEffectPlay", 0, EffectPlay, "() Plays the effect."},
-    {"stop", "vqSoundEffectStop", 0, EffectStop, "() Stops the effect."},
-    {"setVolume", "vqSoundEffectSetVolume", 1, EffectSetVolume, "(volume) Loudness, 0 to 255."},
-    {"getVolume", "vqSoundEffectGetVolume", 0, EffectGetVolume, "() Loudness, 0 to 255."},
-    {"setPan", "vqSoundEffectSetPan", 1, EffectSetPan, "(pan) Balance from -255 (left) to 255 (right)."},
-    {"getPan", "vqSoundEffectGetPan", 0, EffectGetPan, "() The balance."},
-    {"setPitch", "vqSoundEffectSetPitch", 1, EffectSetPitch, "(pitch) Playback speed; 1 is as recorded."},
-    {"getPitch", "vqSoundEffectGetPitch", 0, EffectGetPitch, "() The playback speed."},
+    {"play", "vqSoundEffectPlay", 0, EffectPlay,
+     "(): void - Plays the effect."},
+    {"stop", "vqSoundEffectStop", 0, EffectStop,
+     "(): void - Stops the effect."},
+    {"setVolume", "vqSoundEffectSetVolume", 1, EffectSetVolume,
+     "(volume: number): void - Loudness from 0 (silent) to 255 (full, the default); a volume outside is "
+     "clamped to that range."},
+    {"getVolume", "vqSoundEffectGetVolume", 0, EffectGetVolume,
+     "(): number - Loudness, 0 to 255."},
+    {"setPan", "vqSoundEffectSetPan", 1, EffectSetPan,
+     "(pan: number): void - Balance from -255 (left) through 0 (the default, centre) to 255 (right); a pan "
+     "outside plays as the nearer end, and getPan gives back what was set."},
+    {"getPan", "vqSoundEffectGetPan", 0, EffectGetPan,
+     "(): number - The balance last set (0 by default)."},
+    {"setPitch", "vqSoundEffectSetPitch", 1, EffectSetPitch,
+     "(pitch: number): void - Playback speed, 1 as recorded (the default); clamped to 0.01 to 100, NaN gives "
+     "1. Fails with \"Invalid double.\" for a value that is not a number."},
+    {"getPitch", "vqSoundEffectGetPitch", 0, EffectGetPitch,
+     "(): number - The playback speed, 0.01 to 100."},
 };
 
 // Classes are constants made before main, so that the script reference
@@ -349,12 +381,19 @@ bool CreateSoundEffect(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"LoadSound", 1, LoadSound, kMinimumArity,
-     "(filename, [streaming]) A sound (or MIDI music) from the game's sounds folder."},
+     "(filename: string, streaming?: Flag): Sound - A sound (or MIDI music) from the game's sounds "
+     "folder. Fails with \"Invalid filename: '...'\" or \"Could not load sound '...'\"."},
     {"LoadSoundEffect", 1, LoadSoundEffect, kMinimumArity,
-     "(filename, [type]) A sound effect; SE_MULTIPLE lets it play over itself."},
-    {"CreateSound", 1, CreateSound, kMinimumArity, "(bytes, [streaming]) A sound from the bytes of a sound file."},
+     "(filename: string, type?: number): SoundEffect - A sound effect; SE_MULTIPLE lets it play over itself. "
+     "Fails with \"Invalid filename: '...'\" or \"Could not load sound effect '...'\"."},
+    {"CreateSound", 1, CreateSound, kMinimumArity,
+     "(bytes: ByteArray, streaming?: Flag): Sound - A sound from the bytes of a sound file. Fails with "
+     "\"Could not create sound from bytearray\" or \"Invalid bytearray.\" or \"Could not convert bytearray "
+     "to memoryfile.\"."},
     {"CreateSoundEffect", 1, CreateSoundEffect, kMinimumArity,
-     "(bytes, [type]) A sound effect from the bytes of a sound file."},
+     "(bytes: ByteArray, type?: number): SoundEffect - A sound effect from the bytes of a sound file. Fails "
+     "with \"Could not create sound effect from bytearray\" or \"Invalid bytearray.\" or \"Could not convert "
+     "bytearray to memoryfile.\"."},
 };
 
 const ScriptModule kSoundModule(kFunctions);

@@ -81,20 +81,29 @@ bool Height(ScriptCall& call) { return call.ReturnInt(Self(call).height); }
 bool Done(ScriptCall& call) { return call.ReturnBool(Self(call).done_at_creation); }
 
 const ScriptMethod kMethods[] = {
-    {"getNumFrames", "vqAnimationGetNumFrames", 0, GetNumFrames, "() How many frames the animation has."},
-    {"getTicks", "vqAnimationGetTicks", 0, GetTicks, "() How far an MNG animation has played; 0 for FLIC."},
-    {"getPlaytime", "vqAnimationGetPlaytime", 0, GetPlaytime, "() An MNG animation's play time; 0 for FLIC."},
-    {"getDelay", "vqAnimationGetDelay", 0, GetDelay, "() Milliseconds until the next frame."},
-    {"readNextFrame", "vqAnimationReadNextFrame", 0, ReadNextFrame, "() Moves on to the next frame."},
-    {"drawFrame", "vqAnimationDrawFrame", 2, DrawFrame, "(x, y) Draws the current frame."},
+    {"getNumFrames", "vqAnimationGetNumFrames", 0, GetNumFrames,
+     "(): number - How many frames the animation has."},
+    {"getTicks", "vqAnimationGetTicks", 0, GetTicks,
+     "(): number - How far an MNG animation has played; 0 for FLIC."},
+    {"getPlaytime", "vqAnimationGetPlaytime", 0, GetPlaytime,
+     "(): number - An MNG animation's play time; 0 for FLIC."},
+    {"getDelay", "vqAnimationGetDelay", 0, GetDelay,
+     "(): number - The time until the next frame as the file states it: FLIC its speed value, MNG "
+     "milliseconds."},
+    {"readNextFrame", "vqAnimationReadNextFrame", 0, ReadNextFrame,
+     "(): boolean - Decodes the next frame into the object, for drawFrame; false when it could not be read."},
+    {"drawFrame", "vqAnimationDrawFrame", 2, DrawFrame,
+     "(x: number, y: number): void - Draws the current frame."},
     {"drawZoomedFrame", "vqAnimationDrawZoomedFrame", 3, DrawZoomedFrame,
-     "(x, y, factor) Draws the current frame enlarged or shrunk."},
+     "(x: number, y: number, factor: number): void - Draws the current frame enlarged or shrunk by factor (a "
+     "real number). Fails with \"Invalid double.\" for a factor that is not a number."},
 };
 
 const ScriptProperty kProperties[] = {
-    {"width", "vqAnimationWidth", Width, nullptr},
-    {"height", "vqAnimationHeight", Height, nullptr},
-    {"done", "vqAnimationDone", Done, nullptr},
+    {"width", "vqAnimationWidth", Width, nullptr, "number - The width of a frame in pixels."},
+    {"height", "vqAnimationHeight", Height, nullptr, "number - The height of a frame in pixels."},
+    {"done", "vqAnimationDone", Done, nullptr,
+     "boolean - Whether the animation had already ended when it was loaded."},
 };
 
 const ScriptClass kAnimationClass("animation", kKindAnimation, kMethods, kProperties);
@@ -121,7 +130,8 @@ bool LoadAnimation(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"LoadAnimation", 1, LoadAnimation, kMinimumArity,
-     "(filename) A FLIC or MNG animation from the game's animations folder."},
+     "(filename: string): Animation - A FLIC or MNG animation from the game's animations folder. Fails with "
+     "\"Invalid path: '...'\" or \"Could not load animation '...'\"."},
 };
 
 const ScriptModule kAnimationModule(kFunctions);

@@ -42,14 +42,19 @@ bool ColorToJSON(ScriptCall& call) {
 }
 
 const ScriptMethod kColorMethods[] = {
-    {"toJSON", "vqColorToJSON", 0, ColorToJSON, "() The CreateColor call that makes this colour."},
+    {"toJSON", "vqColorToJSON", 0, ColorToJSON,
+     "(): string - The CreateColor call that makes this colour."},
 };
 
 const ScriptProperty kColorProperties[] = {
-    {"red", "vqColorRed", GetChannel<&PixelRGBA::red>, SetChannel<&PixelRGBA::red>},
-    {"green", "vqColorGreen", GetChannel<&PixelRGBA::green>, SetChannel<&PixelRGBA::green>},
-    {"blue", "vqColorBlue", GetChannel<&PixelRGBA::blue>, SetChannel<&PixelRGBA::blue>},
-    {"alpha", "vqColorAlpha", GetChannel<&PixelRGBA::alpha>, SetChannel<&PixelRGBA::alpha>},
+    {"red", "vqColorRed", GetChannel<&PixelRGBA::red>, SetChannel<&PixelRGBA::red>,
+     "number - The red channel, 0 to 255; writing keeps the low 8 bits of the integer (256 gives 0, -1 gives 255)."},
+    {"green", "vqColorGreen", GetChannel<&PixelRGBA::green>, SetChannel<&PixelRGBA::green>,
+     "number - The green channel, 0 to 255; writing keeps the low 8 bits of the integer (256 gives 0, -1 gives 255)."},
+    {"blue", "vqColorBlue", GetChannel<&PixelRGBA::blue>, SetChannel<&PixelRGBA::blue>,
+     "number - The blue channel, 0 to 255; writing keeps the low 8 bits of the integer (256 gives 0, -1 gives 255)."},
+    {"alpha", "vqColorAlpha", GetChannel<&PixelRGBA::alpha>, SetChannel<&PixelRGBA::alpha>,
+     "number - The alpha channel, 0 to 255; writing keeps the low 8 bits of the integer (256 gives 0, -1 gives 255)."},
 };
 
 const ScriptClass kColorClass("color", kKindColor, kColorMethods, kColorProperties, "Color", "Invalid color object");
@@ -79,11 +84,15 @@ bool ColorMatrixToJSON(ScriptCall& call) {
 }
 
 const ScriptMethod kColorMatrixMethods[] = {
-    {"toJSON", "vqColorMatrixToJSON", 0, ColorMatrixToJSON, "() The CreateColorMatrix call that makes this matrix."},
+    {"toJSON", "vqColorMatrixToJSON", 0, ColorMatrixToJSON,
+     "(): string - The CreateColorMatrix call that makes this matrix."},
 };
 
-#define TALVEK_COEFFICIENT(index, name, capitalised) \
-    { name, "vqColorMatrix" capitalised, GetCoefficient<index>, SetCoefficient<index> }
+#define TALVEK_COEFFICIENT(index, name, capitalised)                                \
+    {                                                                               \
+        name, "vqColorMatrix" capitalised, GetCoefficient<index>, SetCoefficient<index>, \
+            "number - The coefficient " name " (any 32-bit integer)."                 \
+    }
 const ScriptProperty kColorMatrixProperties[] = {
     TALVEK_COEFFICIENT(0, "rn", "Rn"), TALVEK_COEFFICIENT(1, "rr", "Rr"),  TALVEK_COEFFICIENT(2, "rg", "Rg"),
     TALVEK_COEFFICIENT(3, "rb", "Rb"), TALVEK_COEFFICIENT(4, "gn", "Gn"),  TALVEK_COEFFICIENT(5, "gr", "Gr"),
@@ -136,12 +145,19 @@ bool CreateColorMatrix(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"CreateColor", 3, CreateColor, kMinimumArity,
-     "(red, green, blue, [alpha]) A colour; alpha 255 (opaque) by default."},
-    {"BlendColors", 2, BlendColorsFunction, kMinimumArity, "(color1, color2) The colour halfway between two colours."},
+     "(red: number, green: number, blue: number, alpha?: number): Color - A new colour; alpha 255 (opaque) "
+     "by default. Each channel is clamped to 0 to 255."},
+    {"BlendColors", 2, BlendColorsFunction, kMinimumArity,
+     "(color1: Color, color2: Color): Color - A new colour halfway between two colours: each of the four "
+     "channels (c1 + c2) / 2, rounded down."},
     {"BlendColorsWeighted", 4, BlendColorsWeightedFunction, kMinimumArity,
-     "(color1, color2, weight1, weight2) Two colours mixed by their weights."},
+     "(color1: Color, color2: Color, weight1: number, weight2: number): Color - A new colour of two colours "
+     "mixed by their weights (real numbers; a negative weight counts as 0): each channel (c1 * w1 + c2 * w2) "
+     "/ (w1 + w2), truncated; opaque black when both weights are 0. Fails with \"Invalid double.\" for a "
+     "weight that is not a number."},
     {"CreateColorMatrix", 12, CreateColorMatrix, kMinimumArity,
-     "(rn, rr, rg, rb, gn, gr, gg, gb, bn, br, bg, bb) A colour transform for applyColorFX."},
+     "(rn: number, rr: number, rg: number, rb: number, gn: number, gr: number, gg: number, gb: number, bn: "
+     "number, br: number, bg: number, bb: number): ColorMatrix - A colour transform for applyColorFX."},
 };
 
 const ScriptModule kColorModule(kFunctions);

@@ -149,23 +149,40 @@ bool FontSetCharacterImage(ScriptCall& call) {
 }
 
 const ScriptMethod kFontMethods[] = {
-    {"setColorMask", "vqFontSetColorMask", 1, FontSetColorMask, "(color) The colour text is drawn in."},
-    {"getColorMask", "vqFontGetColorMask", 0, FontGetColorMask, "() The colour text is drawn in."},
-    {"drawText", "vqFontDrawText", 3, FontDrawText, "(x, y, text) Draws text on the screen."},
-    {"drawZoomedText", "vqFontDrawZoomedText", 4, FontDrawZoomedText, "(x, y, scale, text) Draws enlarged text."},
+    {"setColorMask", "vqFontSetColorMask", 1, FontSetColorMask,
+     "(color: Color): void - The colour text is drawn in (white, the picture's own colours, by default)."},
+    {"getColorMask", "vqFontGetColorMask", 0, FontGetColorMask,
+     "(): Color - The colour text is drawn in."},
+    {"drawText", "vqFontDrawText", 3, FontDrawText,
+     "(x: number, y: number, text: string): void - Draws text on the screen."},
+    {"drawZoomedText", "vqFontDrawZoomedText", 4, FontDrawZoomedText,
+     "(x: number, y: number, scale: number, text: string): void - Draws text enlarged or shrunk by scale (a "
+     "real number). Fails with \"Invalid double.\" for a scale that is not a number."},
     {"drawTextBox", "vqFontDrawTextBox", 6, FontDrawTextBox,
-     "(x, y, w, h, offset, text) Draws text wrapped at word boundaries inside a box, from line offset on."},
+     "(x: number, y: number, w: number, h: number, offset: number, text: string): void - Draws text wrapped "
+     "at word boundaries to width w, clipped to the box; offset moves the lines down by that many pixels "
+     "(negative: up, to scroll). A line feed starts a new line."},
     {"wordWrapString", "vqFontWordWrapString", 2, FontWordWrapString,
-     "(text, width) The lines the text wraps into at a width."},
-    {"getHeight", "vqFontGetHeight", 0, FontGetHeight, "() The height of a line."},
-    {"getStringWidth", "vqFontGetStringWidth", 1, FontGetStringWidth, "(text) The width of a text in pixels."},
+     "(text: string, width: number): string[] - The lines the text wraps into at a width in pixels (a line "
+     "feed starts a new line; spaces stay at the ends of lines)."},
+    {"getHeight", "vqFontGetHeight", 0, FontGetHeight,
+     "(): number - The height of a line."},
+    {"getStringWidth", "vqFontGetStringWidth", 1, FontGetStringWidth,
+     "(text: string): number - The width of a text in pixels."},
     {"getStringHeight", "vqFontGetStringHeight", 2, FontGetStringHeight,
-     "(text, width) The height of a text wrapped at a width."},
-    {"clone", "vqFontClone", 0, FontClone, "() A copy of the font."},
-    {"save", "vqFontSave", 1, FontSave, "(filename) Writes the font into the fonts folder."},
-    {"getCharacterImage", "vqFontGetCharacterImage", 1, FontGetCharacterImage, "(code) An image of one character."},
+     "(text: string, width: number): number - The height of a text wrapped at a width: the line height times "
+     "the lines (one line for a width of 0)."},
+    {"clone", "vqFontClone", 0, FontClone,
+     "(): Font - A copy of the font, its colour mask white; null when the copy fails."},
+    {"save", "vqFontSave", 1, FontSave,
+     "(filename: string): boolean - Writes the font into the fonts folder; false when it cannot be written. "
+     "Fails with \"Invalid path: '...'\"."},
+    {"getCharacterImage", "vqFontGetCharacterImage", 1, FontGetCharacterImage,
+     "(code: number): Image - An image of one character. Fails with \"font.getCharacter() failed\" for a "
+     "code outside the font's characters."},
     {"setCharacterImage", "vqFontSetCharacterImage", 2, FontSetCharacterImage,
-     "(code, image) Replaces one character's picture."},
+     "(code: number, image: Image): void - Replaces one character's picture with the image. Fails with "
+     "\"font.setCharacter() failed\" for a code outside the font's characters."},
 };
 
 const ScriptClass kFontClass("font", kKindFont, kFontMethods, "Font", "Invalid font object");
@@ -186,8 +203,11 @@ bool LoadFont(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"GetSystemFont", 0, GetSystemFont, kMinimumArity, "() The system font."},
-    {"LoadFont", 1, LoadFont, kMinimumArity, "(filename) A font from the game's fonts folder."},
+    {"GetSystemFont", 0, GetSystemFont, kMinimumArity,
+     "(): Font - The system font."},
+    {"LoadFont", 1, LoadFont, kMinimumArity,
+     "(filename: string): Font - A font from the game's fonts folder. Fails with \"Invalid filename: '...'\" "
+     "or \"Could not load font '...'\"."},
 };
 
 const ScriptModule kFontModule(kFunctions);

@@ -149,28 +149,37 @@ bool ImageHeight(ScriptCall& call) { return call.ReturnInt(Self(call).height); }
 
 const ScriptMethod kImageMethods[] = {
     {"blit", "vqImageBlit", 2, ImageBlit,
-     "(x, y, [mode]) Draws the image; ADD, SUBTRACT and MULTIPLY mix it with the screen."},
+     "(x: number, y: number, mode?: BlendMode): void - Draws the image; ADD, SUBTRACT and MULTIPLY mix it "
+     "with the screen."},
     {"blitMask", "vqImageBlitMask", 3, ImageBlitMask,
-     "(x, y, mask, [mode], [mask mode]) Draws the image tinted with a colour."},
+     "(x: number, y: number, mask: Color, mode?: BlendMode, maskMode?: BlendMode): void - Draws the image "
+     "tinted with a colour; maskMode (MULTIPLY by default) is how the tint applies."},
     {"rotateBlit", "vqImageRotateBlit", 3, ImageCornerBlit<RotationCorners>,
-     "(x, y, angle, [mode]) Draws the image turned about its centre."},
+     "(x: number, y: number, angle: number, mode?: BlendMode): void - Draws the image turned about its "
+     "centre."},
     {"rotateBlitMask", "vqImageRotateBlitMask", 4, ImageCornerBlitMask<RotationCorners>,
-     "(x, y, angle, mask, [mode], [mask mode]) Draws the image turned and tinted."},
+     "(x: number, y: number, angle: number, mask: Color, mode?: BlendMode, maskMode?: BlendMode): void - "
+     "Draws the image turned and tinted."},
     {"zoomBlit", "vqImageZoomBlit", 3, ImageCornerBlit<ZoomCorners>,
-     "(x, y, factor, [mode]) Draws the image enlarged or shrunk."},
+     "(x: number, y: number, factor: number, mode?: BlendMode): void - Draws the image enlarged or shrunk."},
     {"zoomBlitMask", "vqImageZoomBlitMask", 4, ImageCornerBlitMask<ZoomCorners>,
-     "(x, y, factor, mask, [mode], [mask mode]) Draws the image zoomed and tinted."},
+     "(x: number, y: number, factor: number, mask: Color, mode?: BlendMode, maskMode?: BlendMode): void - "
+     "Draws the image zoomed and tinted."},
     {"transformBlit", "vqImageTransformBlit", 8, ImageTransformBlit,
-     "(x1, y1, x2, y2, x3, y3, x4, y4, [mode]) Draws the image onto any four corners."},
+     "(x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, x4: number, y4: number, "
+     "mode?: BlendMode): void - Draws the image onto any four corners."},
     {"transformBlitMask", "vqImageTransformBlitMask", 9, ImageTransformBlitMask,
-     "(x1, y1, x2, y2, x3, y3, x4, y4, mask, [mode], [mask mode]) As transformBlit, tinted."},
-    {"createSurface", "vqImageCreateSurface", 0, ImageCreateSurface, "() A surface with a copy of the image's pixels."},
-    {"clone", "vqImageClone", 0, ImageClone, "() Gives null: images are not copied."},
+     "(x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, x4: number, y4: number, mask: "
+     "Color, mode?: BlendMode, maskMode?: BlendMode): void - As transformBlit, tinted."},
+    {"createSurface", "vqImageCreateSurface", 0, ImageCreateSurface,
+     "(): Surface - A surface with a copy of the image's pixels. Fails with \"createSurface() failed!!\"."},
+    {"clone", "vqImageClone", 0, ImageClone,
+     "(): null - Gives null: images are not copied (copy one through createSurface and createImage)."},
 };
 
 const ScriptProperty kImageProperties[] = {
-    {"width", "vqImageWidth", ImageWidth, nullptr},
-    {"height", "vqImageHeight", ImageHeight, nullptr},
+    {"width", "vqImageWidth", ImageWidth, nullptr, "number - The width in pixels."},
+    {"height", "vqImageHeight", ImageHeight, nullptr, "number - The height in pixels."},
 };
 
 const ScriptClass kImageClass("image", kKindImage, kImageMethods, kImageProperties, "Image", "Invalid image object");
@@ -213,14 +222,19 @@ bool GetSystemArrowImage(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"LoadImage", 1, LoadImage, kMinimumArity, "(filename) An image from the game's images folder."},
-    {"GrabImage", 4, GrabImage, kMinimumArity, "(x, y, w, h) An image of a part of what has been drawn this frame."},
+    {"LoadImage", 1, LoadImage, kMinimumArity,
+     "(filename: string): Image - An image from the game's images folder (PNG, JPEG, BMP, PCX, TGA and the "
+     "other formats of the guide). Fails with \"Invalid filename: '...'\" or \"Could not load image '...'\"."},
+    {"GrabImage", 4, GrabImage, kMinimumArity,
+     "(x: number, y: number, w: number, h: number): Image - An image of a part of what has been drawn this "
+     "frame; a rectangle reaching past the screen's edges is cut there. Fails with \"Invalid width or "
+     "height: (..., ...)\\n\" when w or h is 0 or less."},
     {"GetSystemArrow", 0, GetSystemArrowImage<&IEngine::GetSystemArrowImage>, kMinimumArity,
-     "() The system's arrow image (a menu cursor)."},
+     "(): null | Image - The system's arrow image (a menu cursor), or null when the system folder has none."},
     {"GetSystemUpArrow", 0, GetSystemArrowImage<&IEngine::GetSystemUpArrowImage>, kMinimumArity,
-     "() The system's up arrow image."},
+     "(): null | Image - The system's up arrow image, or null when the system folder has none."},
     {"GetSystemDownArrow", 0, GetSystemArrowImage<&IEngine::GetSystemDownArrowImage>, kMinimumArity,
-     "() The system's down arrow image."},
+     "(): null | Image - The system's down arrow image, or null when the system folder has none."},
 };
 
 const ScriptModule kImageModule(kFunctions);

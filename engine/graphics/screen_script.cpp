@@ -339,49 +339,89 @@ bool GradientCircle(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"SetClippingRectangle", 4, SetClippingRectangle, kMinimumArity,
-     "(x, y, w, h) Limits all screen drawing to a rectangle."},
+     "(x: number, y: number, w: number, h: number): void - Limits all screen drawing to a rectangle."},
     {"GetClippingRectangle", 0, GetClippingRectangle, kMinimumArity,
-     "() The clipping rectangle: an object with x, y, width and height."},
+     "(): { x: number; y: number; width: number; height: number } - The clipping rectangle: an object with "
+     "x, y, width and height."},
     {"ApplyColorMask", 1, ApplyColorMask, kMinimumArity,
-     "(color) Covers the screen (within the clipping rectangle) with a colour."},
-    {"GetScreenWidth", 0, ScreenWidth, kMinimumArity, "() The screen's width in pixels."},
-    {"GetScreenHeight", 0, ScreenHeight, kMinimumArity, "() The screen's height in pixels."},
-    {"Point", 3, Point, kMinimumArity, "(x, y, color) Draws one pixel."},
+     "(color: Color): void - Covers the screen (within the clipping rectangle) with a colour."},
+    {"GetScreenWidth", 0, ScreenWidth, kMinimumArity,
+     "(): number - The screen's width in pixels."},
+    {"GetScreenHeight", 0, ScreenHeight, kMinimumArity,
+     "(): number - The screen's height in pixels."},
+    {"Point", 3, Point, kMinimumArity,
+     "(x: number, y: number, color: Color): void - Draws one pixel."},
     {"PointSeries", 2, PointSeries, kMinimumArity,
-     "(points, color) Draws a pixel at each point of an array of {x, y}."},
-    {"Line", 5, Line, kMinimumArity, "(x1, y1, x2, y2, color) Draws a line."},
+     "(points: Point[], color: Color): void - Draws a pixel at each point of an array of {x, y}. Fails with "
+     "\"PointSeries() failed: Not enough points in array\" for an empty array or \"PointSeries() failed: "
+     "Invalid object at array index ...\" for an element without x and y."},
+    {"Line", 5, Line, kMinimumArity,
+     "(x1: number, y1: number, x2: number, y2: number, color: Color): void - Draws a line."},
     {"GradientLine", 6, GradientLine, kMinimumArity,
-     "(x1, y1, x2, y2, color1, color2) Draws a line shaded from one colour to the other."},
+     "(x1: number, y1: number, x2: number, y2: number, color1: Color, color2: Color): void - Draws a line "
+     "shaded from one colour to the other."},
     {"LineSeries", 2, LineSeries, kMinimumArity,
-     "(points, color, [type]) Draws lines through points: LINE_MULTIPLE pairs, LINE_STRIP, LINE_LOOP."},
+     "(points: Point[], color: Color, type?: number): void - Draws lines through an array of {x, y}: "
+     "LINE_MULTIPLE (0, the default) one line per pair (an odd last point is dropped), LINE_STRIP (1) one "
+     "line through all, LINE_LOOP (2) closed (with fewer than 3 points it draws as LINE_MULTIPLE). The type "
+     "is clamped to 0 to 2. Fails with \"LineSeries() failed: Not enough points in array\" (fewer than 2) or "
+     "\"LineSeries() failed: Invalid object at array index ...\"."},
     {"BezierCurve", 8, BezierCurve, kMinimumArity,
-     "(color, step, x1, y1, x2, y2, x3, y3, [x4, y4]) Draws a curve from point 1 to point 3 bent by point 2 (and point 4)."},
-    {"Triangle", 7, Triangle, kMinimumArity, "(x1, y1, x2, y2, x3, y3, color) Fills a triangle."},
+     "(color: Color, step: number, x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, "
+     "x4?: number, y4?: number): void - Draws a curve from point 1 to point 3 bent by point 2 (with point 4: "
+     "a cubic curve from point 1 to point 4). step is the fraction of the curve between two plotted points, "
+     "clamped: 0 or less becomes 0.001, above 1 becomes 1."},
+    {"Triangle", 7, Triangle, kMinimumArity,
+     "(x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, color: Color): void - Fills a "
+     "triangle."},
     {"GradientTriangle", 9, GradientTriangle, kMinimumArity,
-     "(x1, y1, x2, y2, x3, y3, color1, color2, color3) Fills a triangle shaded between its corners' colours."},
+     "(x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, color1: Color, color2: Color, "
+     "color3: Color): void - Fills a triangle shaded between its corners' colours."},
     {"Polygon", 2, Polygon, kMinimumArity,
-     "(points, color, [invert], [offset x], [offset y]) Fills a polygon given as an array of {x, y}."},
+     "(points: Point[], color: Color, invert?: Flag, offsetX?: number, offsetY?: number): void - Fills a "
+     "polygon given as an array of {x, y}, moved by the offsets; invert 1 fills the outside within the "
+     "clipping rectangle (any value but 0 or 1 counts as 0). Fails with \"Polygon() failed: Not enough "
+     "points in array\" (fewer than 3) or \"Polygon() failed: Invalid object at array index ...\"."},
     {"PolygonCollision", 2, PolygonCollisionFunction, kMinimumArity,
-     "(points a, points b, [ax, ay, bx, by]) Whether a corner of one polygon lies in the other: its number, negative for b, 0 for none."},
+     "(pointsA: Point[], pointsB: Point[], ax?: number, ay?: number, bx?: number, by?: number): number - "
+     "Whether a corner of one polygon lies in the other: its number, negative for b, 0 for none. Fails with "
+     "\"PolygonCollision() failed: Not enough points in first array\" or \"PolygonCollision() failed: Not "
+     "enough points in second array\" or \"PolygonCollision() failed: Invalid object at ... array index "
+     "...\"."},
     {"OutlinedRectangle", 5, OutlinedRectangle, kMinimumArity,
-     "(x, y, w, h, color, [size]) Draws a rectangle's frame, size pixels wide."},
-    {"Rectangle", 5, Rectangle, kMinimumArity, "(x, y, w, h, color) Fills a rectangle."},
+     "(x: number, y: number, w: number, h: number, color: Color, size?: number): void - Draws a rectangle's "
+     "frame size pixels thick (1 by default; a negative size counts as 1; a frame thicker than half the "
+     "height fills the rectangle)."},
+    {"Rectangle", 5, Rectangle, kMinimumArity,
+     "(x: number, y: number, w: number, h: number, color: Color): void - Fills a rectangle."},
     {"GradientRectangle", 8, GradientRectangle, kMinimumArity,
-     "(x, y, w, h, upper left, upper right, lower right, lower left) Fills a rectangle shaded between its corners' colours."},
+     "(x: number, y: number, w: number, h: number, upperLeft: Color, upperRight: Color, lowerRight: Color, "
+     "lowerLeft: Color): void - Fills a rectangle shaded between its corners' colours."},
     {"OutlinedEllipse", 5, OutlinedEllipse, kMinimumArity,
-     "(x, y, rx, ry, color) Draws an ellipse's outline around its centre."},
-    {"FilledEllipse", 5, FilledEllipse, kMinimumArity, "(x, y, rx, ry, color) Fills an ellipse around its centre."},
+     "(x: number, y: number, rx: number, ry: number, color: Color): void - Draws an ellipse's outline around "
+     "its centre."},
+    {"FilledEllipse", 5, FilledEllipse, kMinimumArity,
+     "(x: number, y: number, rx: number, ry: number, color: Color): void - Fills an ellipse around its "
+     "centre."},
     {"OutlinedComplex", 8, OutlinedComplex, kMinimumArity,
-     "(x, y, w, h, cx, cy, radius, color, [antialias]) Fills a rectangle but for a round hole."},
+     "(x: number, y: number, w: number, h: number, cx: number, cy: number, radius: number, color: Color, "
+     "antialias?: Flag): void - Fills a rectangle but for a round hole."},
     {"FilledComplex", 12, FilledComplex, kMinimumArity,
-     "(x, y, w, h, cx, cy, radius, angle, size, fill empty, color1, color2) A rectangle with a round hole and a sector of the circle filled."},
+     "(x: number, y: number, w: number, h: number, cx: number, cy: number, radius: number, angle: number, "
+     "size: number, fillEmpty: Flag, color1: Color, color2: Color): void - A rectangle with a round hole "
+     "and a sector of the circle filled."},
     {"GradientComplex", 13, GradientComplex, kMinimumArity,
-     "(x, y, w, h, cx, cy, radius, angle, size, fill empty, color1, color2, color3) As FilledComplex with the sector shaded from the centre out."},
+     "(x: number, y: number, w: number, h: number, cx: number, cy: number, radius: number, angle: number, "
+     "size: number, fillEmpty: Flag, color1: Color, color2: Color, color3: Color): void - As "
+     "FilledComplex with the sector shaded from the centre out."},
     {"OutlinedCircle", 4, OutlinedCircle, kMinimumArity,
-     "(x, y, radius, color, [antialias]) Draws a circle's outline."},
-    {"FilledCircle", 4, FilledCircle, kMinimumArity, "(x, y, radius, color, [antialias]) Fills a circle."},
+     "(x: number, y: number, radius: number, color: Color, antialias?: Flag): void - Draws a circle's "
+     "outline."},
+    {"FilledCircle", 4, FilledCircle, kMinimumArity,
+     "(x: number, y: number, radius: number, color: Color, antialias?: Flag): void - Fills a circle."},
     {"GradientCircle", 5, GradientCircle, kMinimumArity,
-     "(x, y, radius, inner color, outer color, [antialias]) Fills a circle shaded from its centre to its edge."},
+     "(x: number, y: number, radius: number, innerColor: Color, outerColor: Color, antialias?: Flag): "
+     "void - Fills a circle shaded from its centre to its edge."},
 };
 
 const ScriptModule kScreenModule(kFunctions);

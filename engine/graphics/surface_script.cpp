@@ -234,88 +234,155 @@ namespace m = surface_methods;
 
 const ScriptMethod kSurfaceMethods[] = {
     {"applyColorFX", "vqSurfaceApplyColorFX", 5, m::ApplyColorFX,
-     "(x, y, w, h, matrix) Transforms the colours of a rectangle with a colour matrix."},
+     "(x: number, y: number, w: number, h: number, matrix: ColorMatrix): void - Transforms the colours of a "
+     "rectangle with a colour matrix."},
     {"applyColorFX4", "vqSurfaceApplyColorFX4", 8, m::ApplyColorFX4,
-     "(x, y, w, h, upper left, upper right, lower left, lower right) Colour matrices blended across a rectangle."},
-    {"blit", "vqSurfaceBlit", 2, SurfaceBlit, "(x, y) Draws the surface on the screen."},
-    {"blitSurface", "vqSurfaceBlitSurface", 3, m::BlitSurface, "(surface, x, y) Draws another surface onto this one."},
+     "(x: number, y: number, w: number, h: number, upperLeft: ColorMatrix, upperRight: ColorMatrix, "
+     "lowerLeft: ColorMatrix, lowerRight: ColorMatrix): void - Colour matrices blended across a rectangle."},
+    {"blit", "vqSurfaceBlit", 2, SurfaceBlit,
+     "(x: number, y: number): void - Draws the surface on the screen."},
+    {"blitSurface", "vqSurfaceBlitSurface", 3, m::BlitSurface,
+     "(surface: Surface, x: number, y: number): void - Draws another surface onto this one."},
     {"blitMaskSurface", "vqSurfaceBlitMaskSurface", 4, m::BlitMaskSurface,
-     "(surface, x, y, mask, [mask mode]) Draws another surface tinted with a colour."},
+     "(surface: Surface, x: number, y: number, mask: Color, maskMode?: BlendMode): void - Draws another "
+     "surface tinted with a colour; maskMode (MULTIPLY by default, also for a value outside 0 to 8) is how "
+     "the tint applies."},
     {"rotateBlitSurface", "vqSurfaceRotateBlitSurface", 4, m::RotateBlitSurface,
-     "(surface, x, y, angle) Draws another surface turned about its centre."},
+     "(surface: Surface, x: number, y: number, angle: number): void - Draws another surface turned about its "
+     "centre."},
     {"rotateBlitMaskSurface", "vqSurfaceRotateBlitMaskSurface", 5, m::RotateBlitMaskSurface,
-     "(surface, x, y, angle, mask, [mask mode]) Draws another surface turned and tinted."},
+     "(surface: Surface, x: number, y: number, angle: number, mask: Color, maskMode?: BlendMode): void - "
+     "Draws another surface turned and tinted; maskMode as for blitMaskSurface."},
     {"zoomBlitSurface", "vqSurfaceZoomBlitSurface", 4, m::ZoomBlitSurface,
-     "(surface, x, y, factor) Draws another surface enlarged or shrunk."},
+     "(surface: Surface, x: number, y: number, factor: number): void - Draws another surface enlarged or "
+     "shrunk."},
     {"zoomBlitMaskSurface", "vqSurfaceZoomBlitMaskSurface", 5, m::ZoomBlitMaskSurface,
-     "(surface, x, y, factor, mask, [mask mode]) Draws another surface zoomed and tinted."},
+     "(surface: Surface, x: number, y: number, factor: number, mask: Color, maskMode?: BlendMode): void - "
+     "Draws another surface zoomed and tinted; maskMode as for blitMaskSurface."},
     {"transformBlitSurface", "vqSurfaceTransformBlitSurface", 9, m::TransformBlitSurface,
-     "(surface, x1, y1, x2, y2, x3, y3, x4, y4) Draws another surface onto any four corners."},
+     "(surface: Surface, x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, x4: number, "
+     "y4: number): void - Draws another surface onto any four corners."},
     {"transformBlitMaskSurface", "vqSurfaceTransformBlitMaskSurface", 10, m::TransformBlitMaskSurface,
-     "(surface, x1, y1, x2, y2, x3, y3, x4, y4, mask, [mask mode]) As transformBlitSurface, tinted."},
-    {"createImage", "vqSurfaceCreateImage", 0, SurfaceCreateImage, "() An image of the surface, fast to draw."},
+     "(surface: Surface, x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, x4: number, "
+     "y4: number, mask: Color, maskMode?: BlendMode): void - As transformBlitSurface, tinted; maskMode as "
+     "for blitMaskSurface."},
+    {"createImage", "vqSurfaceCreateImage", 0, SurfaceCreateImage,
+     "(): Image - An image of the surface, fast to draw. Fails with \"Fatal Error: CreateImage() failed\"."},
     {"setBlendMode", "vqSurfaceSetBlendMode", 1, SurfaceSetBlendMode,
-     "(mode) How drawing into the surface mixes: BLEND, REPLACE, ADD ..."},
-    {"getPixel", "vqSurfaceGetPixel", 2, SurfaceGetPixel, "(x, y) The colour of a pixel."},
-    {"setPixel", "vqSurfaceSetPixel", 3, SurfaceSetPixel, "(x, y, color) Draws one pixel."},
+     "(mode: BlendMode): void - How drawing into the surface mixes: BLEND (the default), REPLACE, ADD ...; a "
+     "number outside 0 to 8 is ignored."},
+    {"getPixel", "vqSurfaceGetPixel", 2, SurfaceGetPixel,
+     "(x: number, y: number): Color - A new colour object of the pixel at x, y. Fails with \"Invalid "
+     "coordinates in surface.getPixel() call\\n x: ... y: ... w: ... h: ...\"."},
+    {"setPixel", "vqSurfaceSetPixel", 3, SurfaceSetPixel,
+     "(x: number, y: number, color: Color): void - Draws one pixel. Fails with \"Invalid coordinates in "
+     "surface.setPixel() call\\n x: ... y: ... w: ... h: ...\"."},
     {"setAlpha", "vqSurfaceSetAlpha", 1, SurfaceSetAlpha,
-     "(alpha, [all]) Sets the alpha of every pixel (or of those not wholly transparent)."},
+     "(alpha: number, all?: Flag): void - Sets the alpha of every pixel to alpha (its low 8 bits); with all "
+     "false (true by default) only pixels whose alpha is not 0."},
     {"replaceColor", "vqSurfaceReplaceColor", 2, SurfaceReplaceColor,
-     "(old color, new color) Replaces every pixel of one colour."},
-    {"findColor", "vqSurfaceFindColor", 1, SurfaceFindColor, "(color) The last pixel of a colour, as {x, y}, or null."},
+     "(oldColor: Color, newColor: Color): void - Replaces every pixel equal to the old colour in all four "
+     "channels."},
+    {"findColor", "vqSurfaceFindColor", 1, SurfaceFindColor,
+     "(color: Color): null | Point - The last pixel of a colour in row order, as {x, y}, or null when there "
+     "is none."},
     {"floodFill", "vqSurfaceFloodFill", 3, SurfaceFloodFill,
-     "(x, y, color) Fills the area of like colour around a pixel."},
+     "(x: number, y: number, color: Color): void - Fills the area of like colour around a pixel. Fails with "
+     "\"floodFill: point outside surface\"."},
     {"pointSeries", "vqSurfacePointSeries", 2, m::PointSeries,
-     "(points, color) Draws a pixel at each point of an array of {x, y}."},
-    {"line", "vqSurfaceLine", 5, m::Line, "(x1, y1, x2, y2, color) Draws a line."},
+     "(points: Point[], color: Color): void - Draws a pixel at each point of an array of {x, y}. Fails with "
+     "\"pointSeries() failed: Not enough points in array\" (empty) or \"pointSeries() failed: Invalid object "
+     "at array index ...\"."},
+    {"line", "vqSurfaceLine", 5, m::Line,
+     "(x1: number, y1: number, x2: number, y2: number, color: Color): void - Draws a line."},
     {"gradientLine", "vqSurfaceGradientLine", 6, m::GradientLine,
-     "(x1, y1, x2, y2, color1, color2) Draws a line shaded from one colour to the other."},
-    {"lineSeries", "vqSurfaceLineSeries", 2, m::LineSeries, "(points, color, [type]) Draws lines through points."},
+     "(x1: number, y1: number, x2: number, y2: number, color1: Color, color2: Color): void - Draws a line "
+     "shaded from one colour to the other."},
+    {"lineSeries", "vqSurfaceLineSeries", 2, m::LineSeries,
+     "(points: Point[], color: Color, type?: number): void - Draws lines through an array of {x, y}: "
+     "LINE_MULTIPLE (0, the default) one line per pair (an odd last point is dropped), LINE_STRIP (1), "
+     "LINE_LOOP (2; with fewer than 3 points as LINE_MULTIPLE). The type is clamped to 0 to 2. Fails with "
+     "\"lineSeries() failed: Not enough points in array\" (fewer than 2) or \"lineSeries() failed: Invalid "
+     "object at array index ...\"."},
     {"bezierCurve", "vqSurfaceBezierCurve", 8, m::BezierCurve,
-     "(color, step, x1, y1, x2, y2, x3, y3, [x4, y4]) Draws a curve from point 1 to point 3."},
+     "(color: Color, step: number, x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, "
+     "x4?: number, y4?: number): void - Draws a curve from point 1 to point 3 bent by point 2 (with point 4: "
+     "cubic, from point 1 to point 4). step is clamped: 0 or less becomes 0.001, above 1 becomes 1."},
     {"outlinedRectangle", "vqSurfaceOutlinedRectangle", 5, m::OutlinedRectangle,
-     "(x, y, w, h, color, [size]) Draws a rectangle's frame."},
-    {"rectangle", "vqSurfaceRectangle", 5, m::Rectangle, "(x, y, w, h, color) Fills a rectangle."},
+     "(x: number, y: number, w: number, h: number, color: Color, size?: number): void - Draws a rectangle's "
+     "frame size pixels thick (1 by default; a negative size counts as 1)."},
+    {"rectangle", "vqSurfaceRectangle", 5, m::Rectangle,
+     "(x: number, y: number, w: number, h: number, color: Color): void - Fills a rectangle."},
     {"gradientRectangle", "vqSurfaceGradientRectangle", 8, m::GradientRectangle,
-     "(x, y, w, h, upper left, upper right, lower right, lower left) Fills a shaded rectangle."},
-    {"triangle", "vqSurfaceTriangle", 7, m::Triangle, "(x1, y1, x2, y2, x3, y3, color) Fills a triangle."},
+     "(x: number, y: number, w: number, h: number, upperLeft: Color, upperRight: Color, lowerRight: Color, "
+     "lowerLeft: Color): void - Fills a shaded rectangle."},
+    {"triangle", "vqSurfaceTriangle", 7, m::Triangle,
+     "(x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, color: Color): void - Fills a "
+     "triangle."},
     {"gradientTriangle", "vqSurfaceGradientTriangle", 9, m::GradientTriangle,
-     "(x1, y1, x2, y2, x3, y3, color1, color2, color3) Fills a shaded triangle."},
-    {"polygon", "vqSurfacePolygon", 2, m::Polygon, "(points, color, [invert]) Fills a polygon."},
+     "(x1: number, y1: number, x2: number, y2: number, x3: number, y3: number, color1: Color, color2: Color, "
+     "color3: Color): void - Fills a shaded triangle."},
+    {"polygon", "vqSurfacePolygon", 2, m::Polygon,
+     "(points: Point[], color: Color, invert?: Flag): void - Fills a polygon given as an array of {x, y}; "
+     "invert 1 fills the outside (any value but 0 or 1 counts as 0). Fails with \"Polygon() failed: Not "
+     "enough points in array\" (fewer than 3) or \"Polygon() failed: Invalid object at array index ...\"."},
     {"outlinedEllipse", "vqSurfaceOutlinedEllipse", 5, m::OutlinedEllipse,
-     "(x, y, rx, ry, color) Draws an ellipse's outline."},
-    {"filledEllipse", "vqSurfaceFilledEllipse", 5, m::FilledEllipse, "(x, y, rx, ry, color) Fills an ellipse."},
+     "(x: number, y: number, rx: number, ry: number, color: Color): void - Draws an ellipse's outline."},
+    {"filledEllipse", "vqSurfaceFilledEllipse", 5, m::FilledEllipse,
+     "(x: number, y: number, rx: number, ry: number, color: Color): void - Fills an ellipse."},
     {"outlinedCircle", "vqSurfaceOutlinedCircle", 4, m::OutlinedCircle,
-     "(x, y, radius, color, [antialias]) Draws a circle's outline."},
-    {"filledCircle", "vqSurfaceFilledCircle", 4, m::FilledCircle, "(x, y, radius, color, [antialias]) Fills a circle."},
+     "(x: number, y: number, radius: number, color: Color, antialias?: Flag): void - Draws a circle's "
+     "outline."},
+    {"filledCircle", "vqSurfaceFilledCircle", 4, m::FilledCircle,
+     "(x: number, y: number, radius: number, color: Color, antialias?: Flag): void - Fills a circle."},
     {"gradientCircle", "vqSurfaceGradientCircle", 5, m::GradientCircle,
-     "(x, y, radius, inner color, outer color, [antialias]) Fills a shaded circle."},
+     "(x: number, y: number, radius: number, innerColor: Color, outerColor: Color, antialias?: Flag): "
+     "void - Fills a shaded circle."},
     {"rotate", "vqSurfaceRotate", 2, SurfaceRotate,
-     "(angle, grow) Turns the surface; with grow it gets bigger to keep the corners. Returns the surface."},
+     "(angle: number, grow: Flag): Surface - Turns the surface; with grow it gets bigger to keep the "
+     "corners. Returns the surface. Fails with \"surface_object.rotate() failed\\nOut of memory\"."},
     {"resize", "vqSurfaceResize", 2, SurfaceResize,
-     "(width, height) Crops or extends the surface. Returns the surface."},
+     "(width: number, height: number): Surface - Crops or extends the surface. Returns the surface. Fails "
+     "with \"surface_object.resize() failed\\nSurfaces cannot have negative sizes...\\n'... by ...'\" or "
+     "\"surface_object.resize() failed\\nOut of memory...\\n'... by ...'\"."},
     {"rescale", "vqSurfaceRescale", 2, SurfaceRescale,
-     "(width, height) Stretches the surface to a size. Returns the surface."},
+     "(width: number, height: number): Surface - Stretches the surface to a size. Returns the surface. Fails "
+     "with \"surface_object.rescale() failed\\nSurfaces cannot have negative sizes...\\n'... by ...'\" or "
+     "\"surface_object.rescale() failed\\nOut of memory...\\n'... by ...'\"."},
     {"flipHorizontally", "vqSurfaceFlipHorizontally", 0, SurfaceFlipHorizontally,
-     "() Mirrors the surface left to right."},
-    {"flipVertically", "vqSurfaceFlipVertically", 0, SurfaceFlipVertically, "() Mirrors the surface top to bottom."},
-    {"clone", "vqSurfaceClone", 0, SurfaceClone, "() A copy of the surface."},
+     "(): void - Mirrors the surface left to right."},
+    {"flipVertically", "vqSurfaceFlipVertically", 0, SurfaceFlipVertically,
+     "(): void - Mirrors the surface top to bottom."},
+    {"clone", "vqSurfaceClone", 0, SurfaceClone,
+     "(): Surface - A copy of the surface. Fails with \"surface_object.clone() failed\\nOut of memory\"."},
     {"cloneSection", "vqSurfaceCloneSection", 4, SurfaceCloneSection,
-     "(x, y, w, h) A new surface of a part of this one."},
-    {"drawText", "vqSurfaceDrawText", 4, m::DrawText, "(font, x, y, text) Writes text into the surface."},
+     "(x: number, y: number, w: number, h: number): Surface - A new surface of a part of this one, which "
+     "must lie inside it. Fails with \"surface_object.cloneSection(..., ..., ..., ...) failed\\nInvalid x, "
+     "y...\" or \"surface_object.cloneSection(..., ..., ..., ...) failed\\nInvalid w, h...\\n\" or "
+     "\"surface_object.cloneSection(..., ..., ..., ...) failed\\nOut of memory\"."},
+    {"drawText", "vqSurfaceDrawText", 4, m::DrawText,
+     "(font: Font, x: number, y: number, text: string): void - Writes text into the surface."},
     {"drawZoomedText", "vqSurfaceDrawZoomedText", 5, m::DrawZoomedText,
-     "(font, x, y, scale, text) Writes enlarged text into the surface."},
+     "(font: Font, x: number, y: number, scale: number, text: string): void - Writes enlarged text into the "
+     "surface."},
     {"drawTextBox", "vqSurfaceDrawTextBox", 7, m::DrawTextBox,
-     "(font, x, y, w, h, offset, text) Writes word-wrapped text into a box of the surface."},
+     "(font: Font, x: number, y: number, w: number, h: number, offset: number, text: string): void - Writes "
+     "word-wrapped text into a box of the surface."},
     {"applyLookup", "vqSurfaceApplyLookup", 8, SurfaceApplyLookup,
-     "(x, y, w, h, red, green, blue, alpha) Replaces each channel through a table of 256 values."},
+     "(x: number, y: number, w: number, h: number, red: number[], green: number[], blue: number[], alpha: "
+     "number[]): void - Replaces each channel of a rectangle through a table: an array whose entry i (an "
+     "integer, low 8 bits) replaces the value i; entries past 256, missing or not integers keep the value. "
+     "Fails with \"Invalid x: ...\" or \"Invalid y: ...\" or \"Invalid width: ...\" or \"Invalid height: "
+     "...\"."},
     {"save", "vqSurfaceSave", 1, SurfaceSave,
-     "(filename) Writes the surface as a picture into the images folder (PNG by its name)."},
+     "(filename: string): boolean - Writes the surface as a picture into the images folder (the format by "
+     "the name's extension, PNG for .png); false when it cannot be written. Fails with \"Invalid path: "
+     "'...'\"."},
 };
 
 const ScriptProperty kSurfaceProperties[] = {
-    {"width", "vqSurfaceWidth", SurfaceWidth, nullptr},
-    {"height", "vqSurfaceHeight", SurfaceHeight, nullptr},
+    {"width", "vqSurfaceWidth", SurfaceWidth, nullptr, "number - The width in pixels."},
+    {"height", "vqSurfaceHeight", SurfaceHeight, nullptr, "number - The height in pixels."},
 };
 
 const ScriptClass kSurfaceClass("surface", kKindSurface, kSurfaceMethods, kSurfaceProperties, "Surface",
@@ -369,10 +436,16 @@ bool GrabSurface(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"CreateSurface", 3, CreateSurface, kMinimumArity,
-     "(width, height, color) A surface of that size filled with a colour."},
-    {"LoadSurface", 1, LoadSurface, kMinimumArity, "(filename) A surface from a picture of the game's images folder."},
+     "(width: number, height: number, color: Color): Surface - A surface of that size filled with the colour "
+     "as it is (alpha included), drawn on in BLEND afterwards. Fails with \"CreateSurface() "
+     "failed\\nSurfaces cannot have negative sizes...\\n'... by ...'\" or \"CreateSurface() failed!!\"."},
+    {"LoadSurface", 1, LoadSurface, kMinimumArity,
+     "(filename: string): Surface - A surface from a picture of the game's images folder. Fails with "
+     "\"Invalid filename: '...'\" or \"Could not load surface '...'\"."},
     {"GrabSurface", 4, GrabSurface, kMinimumArity,
-     "(x, y, w, h) A surface of a part of what has been drawn this frame."},
+     "(x: number, y: number, w: number, h: number): Surface - A surface of a part of what has been drawn "
+     "this frame, cut at the screen's edges as GrabImage cuts. Fails with \"Invalid width or height: (..., "
+     "...)\\n\" when w or h is below 1, or \"GrabSurface() failed!!\" without memory."},
 };
 
 const ScriptModule kSurfaceModule(kFunctions);

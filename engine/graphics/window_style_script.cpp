@@ -84,14 +84,20 @@ bool WindowStyleGetColorMask(ScriptCall& call) {
 
 const ScriptMethod kWindowStyleMethods[] = {
     {"drawWindow", "vqWindowStyleDrawWindow", 4, WindowStyleDrawWindow,
-     "(x, y, w, h) Draws a window around the rectangle; the frame lies outside it."},
-    {"setColorMask", "vqWindowStyleSetColorMask", 1, WindowStyleSetColorMask, "(color) Tints the window."},
-    {"getColorMask", "vqWindowStyleGetColorMask", 0, WindowStyleGetColorMask, "() The window's tint."},
+     "(x: number, y: number, w: number, h: number): void - Draws a window around the rectangle; the frame "
+     "lies outside it."},
+    {"setColorMask", "vqWindowStyleSetColorMask", 1, WindowStyleSetColorMask,
+     "(color: Color): void - Tints the window (white, untinted, by default)."},
+    {"getColorMask", "vqWindowStyleGetColorMask", 0, WindowStyleGetColorMask,
+     "(): Color - The window's tint."},
     {"getBorder", "vqWindowStyleGetBorder", 1, WindowStyleGetBorder,
-     "(edge) How wide the frame is at EDGE_TOP, EDGE_RIGHT, EDGE_BOTTOM or EDGE_LEFT."},
-    {"clone", "vqWindowStyleClone", 0, WindowStyleClone, "() A copy of the window style."},
+     "(edge: number): number - How wide the frame is, in pixels, at EDGE_TOP, EDGE_RIGHT, EDGE_BOTTOM or "
+     "EDGE_LEFT; -1 for another number."},
+    {"clone", "vqWindowStyleClone", 0, WindowStyleClone,
+     "(): WindowStyle | null - A copy of the window style; null when the copy fails."},
     {"save", "vqWindowStyleSave", 1, WindowStyleSave,
-     "(filename) Writes the window style into the windowstyles folder."},
+     "(filename: string): boolean - Writes the window style into the windowstyles folder; false when it "
+     "cannot be written. Fails with \"Invalid path: '...'\"."},
 };
 
 const ScriptClass kWindowStyleClass("windowstyle", kKindWindowStyle, kWindowStyleMethods, "WindowStyle",
@@ -113,9 +119,11 @@ bool LoadWindowStyle(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"GetSystemWindowStyle", 0, GetSystemWindowStyle, kMinimumArity, "() The system window style."},
+    {"GetSystemWindowStyle", 0, GetSystemWindowStyle, kMinimumArity,
+     "(): WindowStyle - The system window style."},
     {"LoadWindowStyle", 1, LoadWindowStyle, kMinimumArity,
-     "(filename) A window style from the game's windowstyles folder."},
+     "(filename: string): WindowStyle - A window style from the game's windowstyles folder. Fails with "
+     "\"Invalid filename: '...'\" or \"Could not load windowstyle '...'\"."},
 };
 
 const ScriptModule kWindowStyleModule(kFunctions);

@@ -382,8 +382,12 @@ bool SpritesetClone(ScriptCall& call) {
 }
 
 const ScriptMethod kSpritesetMethods[] = {
-    {"save", "vqSpritesetSave", 1, SpritesetSave, "(filename) Writes the spriteset into the spritesets folder."},
-    {"clone", "vqSpritesetClone", 0, SpritesetClone, "() A copy of the spriteset."},
+    {"save", "vqSpritesetSave", 1, SpritesetSave,
+     "(filename: string): boolean - Writes the spriteset into the spritesets folder. Fails with \"Invalid "
+     "path: '...'\", or the message naming what is wrong with the object's data."},
+    {"clone", "vqSpritesetClone", 0, SpritesetClone,
+     "(): Spriteset - A copy of the spriteset. Fails with the message naming what is wrong with the object's "
+     "data, or \"spriteset.clone() failed: could not create its images\"."},
 };
 
 const ScriptClass kSpritesetClass("spriteset", kKindSpriteset, kSpritesetMethods, "Spriteset",
@@ -422,9 +426,14 @@ bool CreateSpriteset(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"LoadSpriteset", 1, LoadSpriteset, kMinimumArity, "(filename) A spriteset from the game's spritesets folder."},
+    {"LoadSpriteset", 1, LoadSpriteset, kMinimumArity,
+     "(filename: string): Spriteset - A spriteset from the game's spritesets folder. Fails with \"Invalid "
+     "filename: '...'\" or \"Could not load spriteset '...'\"."},
     {"CreateSpriteset", 5, CreateSpriteset, kMinimumArity,
-     "(frame width, frame height, images, directions, frames) An empty spriteset to fill."},
+     "(frameWidth: number, frameHeight: number, images: number, directions: number, frames: number): "
+     "Spriteset - An empty spriteset to fill. Fails with \"Frame width and height must be greater than 1 "
+     "(w=..., h=...)\" or \"Must be atleast one image/direction/frame in a spriteset\" or \"Unable to "
+     "allocate memory for spriteset\" or \"CreateSpriteset() failed: could not create its images\"."},
 };
 
 const ScriptModule kSpritesetModule(kFunctions);

@@ -74,8 +74,11 @@ bool TilesetSave(ScriptCall& call) {
 }
 
 const ScriptMethod kTilesetMethods[] = {
-    {"appendTiles", "vqTilesetAppendTiles", 1, TilesetAppendTiles, "(count) Adds that many empty tiles."},
-    {"save", "vqTilesetSave", 1, TilesetSave, "(filename) Writes the tileset into the maps folder."},
+    {"appendTiles", "vqTilesetAppendTiles", 1, TilesetAppendTiles,
+     "(count: number): void - Adds that many empty tiles."},
+    {"save", "vqTilesetSave", 1, TilesetSave,
+     "(filename: string): boolean - Writes the tileset into the maps folder. Fails with \"Invalid path: "
+     "'...'\"."},
 };
 
 const ScriptClass kTilesetClass("tileset", kKindTileset, kTilesetMethods, "Tileset", "Invalid tileset object");

@@ -168,17 +168,26 @@ bool SetVelParams(ScriptCall& call) {
 
 const ScriptMethod kInitializerMethods[] = {
     {"getAgingParams", "vqParticleInitializerGetAgingParams", 0, GetAgingParams,
-     "() The range of life lost per update: {min, max}."},
+     "(): ParticleRange - The range of life a particle loses per update, as a new object {min, max}."},
     {"setAgingParams", "vqParticleInitializerSetAgingParams", 1, SetAgingParams,
-     "({min, max}) The range of life lost per update."},
+     "(params: { min?: number; max?: number }): void - The range of life a particle loses per update: takes "
+     "min and max when they are numbers, other values leave that end as it is."},
     {"getPosParams", "vqParticleInitializerGetPosParams", 0, GetPosParams,
-     "([shape]) Where particles are born: shape and its ranges."},
+     "(shape?: number): ParticlePositionParams - Where particles are born, as a new object: shape (the "
+     "current one by default) and, for PS_SHAPE_RECTANGLE, x and y, for PS_SHAPE_ELLIPSE angle, a and b, "
+     "each {min, max}. The current shape does not change. Fails with \"Invalid shape specified!\" for "
+     "another shape."},
     {"setPosParams", "vqParticleInitializerSetPosParams", 1, SetPosParams,
-     "({shape, x, y} or {shape, angle, a, b}) Where particles are born around the body."},
+     "(params: ParticlePositionParams): void - Where particles are born around the body: shape when it is an "
+     "integer (else the current one), then x and y (rectangle) or angle, a and b (ellipse), each {min, max}; "
+     "missing members keep their values. Fails with \"Invalid shape specified!\" for another shape."},
     {"getVelParams", "vqParticleInitializerGetVelParams", 0, GetVelParams,
-     "() How fast particles start: {mode, angle, a, b}."},
+     "(): ParticleVelocityParams - How fast and which way particles start, as a new object {mode, angle, a, "
+     "b}; angle, a and b are {min, max}."},
     {"setVelParams", "vqParticleInitializerSetVelParams", 1, SetVelParams,
-     "({mode, angle, a, b}) How fast and which way particles start."},
+     "(params: ParticleVelocityParams): void - How fast and which way particles start: mode when it is "
+     "PS_ORIENTATION_EXPLICIT or PS_ORIENTATION_IMPLICIT, and the ranges angle, a and b ({min, max}; missing "
+     "members keep their values)."},
 };
 
 const ScriptClass kInitializerClass("particle initializer", kKindParticleInitializer, kInitializerMethods);

@@ -196,22 +196,40 @@ bool ClearDescendants(ScriptCall& call) {
 }
 
 const ScriptMethod kDescendantsMethods[] = {
-    {"size", "vqParticleDescendantsSize", 0, Size, "() How many systems the list holds."},
-    {"unique", "vqParticleDescendantsUnique", 0, Unique, "() Removes later copies of the same system."},
-    {"apply", "vqParticleDescendantsApply", 1, Apply, "(function) Calls a function once for each system, as this."},
+    {"size", "vqParticleDescendantsSize", 0, Size,
+     "(): number - How many systems the list holds."},
+    {"unique", "vqParticleDescendantsUnique", 0, Unique,
+     "(): void - Removes later copies of the same system."},
+    {"apply", "vqParticleDescendantsApply", 1, Apply,
+     "(callback: (this: ParticleSystemParent | ParticleSystemChild) => void): void - Calls a function once "
+     "for each system, with the system as this. A callback that fails stops the script with its own error. "
+     "Fails with \"Out of memory\"."},
     {"sort", "vqParticleDescendantsSort", 1, Sort,
-     "(compare) Sorts the list; compare(a, b) is true when a comes first."},
-    {"contains", "vqParticleDescendantsContains", 1, Contains, "(id) Whether a system of that id is in the list."},
+     "(compare: (a: ParticleSystemParent | ParticleSystemChild, b: ParticleSystemParent | "
+     "ParticleSystemChild) => boolean): void - Sorts the list; compare(a, b) returns true when a comes "
+     "first. A callback that fails stops the script with its own error. Fails with \"Out of memory\"."},
+    {"contains", "vqParticleDescendantsContains", 1, Contains,
+     "(id: number): boolean - Whether a system of that id is in the list."},
     {"containsGroup", "vqParticleDescendantsContainsGroup", 1, ContainsGroup,
-     "(group) Whether a system of that group is in the list."},
-    {"get", "vqParticleDescendantsGet", 1, Get, "(id) The system of that id, or null."},
-    {"getGroup", "vqParticleDescendantsGetGroup", 1, GetGroup, "(group) The systems of a group."},
-    {"extract", "vqParticleDescendantsExtract", 1, Extract, "(id) Takes the system of that id out of the list."},
+     "(group: number): boolean - Whether a system of that group is in the list."},
+    {"get", "vqParticleDescendantsGet", 1, Get,
+     "(id: number): ParticleSystemParent | ParticleSystemChild | null - The system of that id, or null."},
+    {"getGroup", "vqParticleDescendantsGetGroup", 1, GetGroup,
+     "(group: number): (ParticleSystemParent | ParticleSystemChild)[] - The systems of a group. Fails with "
+     "\"Could not set up array, ... failed.\" or \"Could not set element, ... failed.\"."},
+    {"extract", "vqParticleDescendantsExtract", 1, Extract,
+     "(id: number): ParticleSystemParent | ParticleSystemChild | null - Takes the first system of that id "
+     "out of the list and returns it, or null."},
     {"extractGroup", "vqParticleDescendantsExtractGroup", 1, ExtractGroup,
-     "(group) Takes the systems of a group out of the list."},
-    {"remove", "vqParticleDescendantsRemove", 1, Remove, "(id) Removes the systems of that id."},
-    {"removeGroup", "vqParticleDescendantsRemoveGroup", 1, RemoveGroup, "(group) Removes the systems of a group."},
-    {"clear", "vqParticleDescendantsClear", 0, ClearDescendants, "() Empties the list."},
+     "(group: number): (ParticleSystemParent | ParticleSystemChild)[] - Takes the systems of a group out of "
+     "the list and returns them in list order. Fails with \"Could not set up array, ... failed.\" or \"Could "
+     "not set element, ... failed.\"."},
+    {"remove", "vqParticleDescendantsRemove", 1, Remove,
+     "(id: number): void - Removes the systems of that id."},
+    {"removeGroup", "vqParticleDescendantsRemoveGroup", 1, RemoveGroup,
+     "(group: number): void - Removes the systems of a group."},
+    {"clear", "vqParticleDescendantsClear", 0, ClearDescendants,
+     "(): void - Empties the list."},
 };
 
 const ScriptClass kDescendantsClass("particle system parent descendants", kKindParticleDescendants,
@@ -258,13 +276,22 @@ bool ClearSwarm(ScriptCall& call) {
 }
 
 const ScriptMethod kSwarmMethods[] = {
-    {"size", "vqParticleSwarmSize", 0, SwarmSize, "() How many particles live."},
-    {"capacity", "vqParticleSwarmCapacity", 0, SwarmCapacity, "() How many particles fit."},
-    {"grow", "vqParticleSwarmGrow", 0, Grow, "() Adds one particle, born at the body."},
-    {"shrink", "vqParticleSwarmShrink", 0, Shrink, "() Removes the last particle."},
-    {"resize", "vqParticleSwarmResize", 1, Resize, "(count) Makes that many particles live."},
-    {"reserve", "vqParticleSwarmReserve", 1, Reserve, "(capacity) Makes room for more particles."},
-    {"clear", "vqParticleSwarmClear", 0, ClearSwarm, "() Removes every particle."},
+    {"size", "vqParticleSwarmSize", 0, SwarmSize,
+     "(): number - How many particles live."},
+    {"capacity", "vqParticleSwarmCapacity", 0, SwarmCapacity,
+     "(): number - How many particles fit."},
+    {"grow", "vqParticleSwarmGrow", 0, Grow,
+     "(): void - Adds one particle, born at the body; nothing at full capacity."},
+    {"shrink", "vqParticleSwarmShrink", 0, Shrink,
+     "(): void - Removes the last particle; nothing when empty."},
+    {"resize", "vqParticleSwarmResize", 1, Resize,
+     "(count: number): void - Makes that many particles live, at most the capacity (a negative count fills "
+     "the swarm); new ones are born at the body."},
+    {"reserve", "vqParticleSwarmReserve", 1, Reserve,
+     "(capacity: number): void - Makes room for that many particles (a smaller number does nothing). Fails "
+     "with \"reserve() failed: not enough memory for ... particles\"."},
+    {"clear", "vqParticleSwarmClear", 0, ClearSwarm,
+     "(): void - Removes every particle."},
 };
 
 const ScriptClass kSwarmClass("particle system child swarm", kKindParticleSwarm, kSwarmMethods);

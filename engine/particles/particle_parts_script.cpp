@@ -45,20 +45,27 @@ bool SetUpdater(ScriptCall& call) {
     return call.Done();
 }
 
-#define TALVEK_BODY(name, capitalised) \
-    { #name, "vqParticleBody" capitalised, GetBody<&Particle::name>, SetBody<&Particle::name> }
+#define TALVEK_BODY(name, capitalised, description) \
+    { #name, "vqParticleBody" capitalised, GetBody<&Particle::name>, SetBody<&Particle::name>, description }
 const ScriptProperty kBodyProperties[] = {
-    TALVEK_BODY(x, "X"),         TALVEK_BODY(y, "Y"),       TALVEK_BODY(vel_x, "VelX"),
-    TALVEK_BODY(vel_y, "VelY"), TALVEK_BODY(life, "Life"), TALVEK_BODY(aging, "Aging"),
+    TALVEK_BODY(x, "X", "number - Where the system's particles are born (a real number)."),
+    TALVEK_BODY(y, "Y", "number - Where the system's particles are born (a real number)."),
+    TALVEK_BODY(vel_x, "VelX", "number - How far the body moves each update, across."),
+    TALVEK_BODY(vel_y, "VelY", "number - How far the body moves each update, down."),
+    TALVEK_BODY(life, "Life", "number - The body's life, 1 at birth; a parent kills a system whose body's life falls to 0."),
+    TALVEK_BODY(aging, "Aging", "number - How much life the body loses each update."),
 };
 #undef TALVEK_BODY
 
-#define TALVEK_UPDATER(name, capitalised) \
-    { #name, "vqParticleUpdater" capitalised, GetUpdater<&ParticleUpdater::name>, SetUpdater<&ParticleUpdater::name> }
+#define TALVEK_UPDATER(name, capitalised, description)                                                  \
+    {                                                                                                 \
+        #name, "vqParticleUpdater" capitalised, GetUpdater<&ParticleUpdater::name>,                   \
+            SetUpdater<&ParticleUpdater::name>, description                                           \
+    }
 const ScriptProperty kUpdaterProperties[] = {
-    TALVEK_UPDATER(force_x, "ForceX"),
-    TALVEK_UPDATER(force_y, "ForceY"),
-    TALVEK_UPDATER(damping, "Damping"),
+    TALVEK_UPDATER(force_x, "ForceX", "number - Added to every particle's speed across each update."),
+    TALVEK_UPDATER(force_y, "ForceY", "number - Added to every particle's speed down each update (gravity)."),
+    TALVEK_UPDATER(damping, "Damping", "number - The share of its speed a particle loses each update (1 stops it)."),
 };
 #undef TALVEK_UPDATER
 
@@ -128,14 +135,18 @@ bool SetDisabled(ScriptCall& call) {
 }
 
 #define TALVEK_RENDERER_PROPERTIES(prefix)                                                                 \
-    {"texture", prefix "Texture", GetTexture, SetTexture},                                                 \
-        {"blend_mode", prefix "BlendMode", GetBlendMode, SetBlendMode},                                    \
+    {"texture", prefix "Texture", GetTexture, SetTexture,                                                  \
+     "Image - The image drawn for each particle (null until set). Setting anything but an image clears "   \
+     "it and fails with \"Invalid image object\"."},                                                       \
+        {"blend_mode", prefix "BlendMode", GetBlendMode, SetBlendMode,                                     \
+         "BlendMode - How the particles are drawn; a number outside 0 to 8 leaves it as it is."},          \
         {"offset_x", prefix "OffsetX", GetOffset<&ParticleRenderer::offset_x>,                             \
-         SetOffset<&ParticleRenderer::offset_x>},                                                          \
+         SetOffset<&ParticleRenderer::offset_x>, "number - Screen pixels added to every x drawn (integer)."}, \
         {"offset_y", prefix "OffsetY", GetOffset<&ParticleRenderer::offset_y>,                             \
-         SetOffset<&ParticleRenderer::offset_y>},                                                          \
+         SetOffset<&ParticleRenderer::offset_y>, "number - Screen pixels added to every y drawn (integer)."}, \
     {                                                                                                      \
-        "disabled", prefix "Disabled", GetDisabled, SetDisabled                                            \
+        "disabled", prefix "Disabled", GetDisabled, SetDisabled,                                           \
+            "boolean | number - Whether nothing is drawn; reads 1 or 0, takes a boolean."                 \
     }
 const ScriptProperty kRendererProperties[] = {TALVEK_RENDERER_PROPERTIES("vqParticleRenderer")};
 const ScriptProperty kSwarmRendererProperties[] = {TALVEK_RENDERER_PROPERTIES("vqParticleSwarmRenderer")};
@@ -161,10 +172,14 @@ bool SetCallback(ScriptCall& call) {
 }
 
 const ScriptProperty kCallbackProperties[] = {
-    {"on_update", "vqParticleCallbackOnUpdate", GetCallback<kParticleOnUpdate>, SetCallback<kParticleOnUpdate>},
-    {"on_render", "vqParticleCallbackOnRender", GetCallback<kParticleOnRender>, SetCallback<kParticleOnRender>},
-    {"on_birth", "vqParticleCallbackOnBirth", GetCallback<kParticleOnBirth>, SetCallback<kParticleOnBirth>},
-    {"on_death", "vqParticleCallbackOnDeath", GetCallback<kParticleOnDeath>, SetCallback<kParticleOnDeath>},
+    {"on_update", "vqParticleCallbackOnUpdate", GetCallback<kParticleOnUpdate>, SetCallback<kParticleOnUpdate>,
+     "Function | null - Called after each update of the system; null (or anything but a function) for none."},
+    {"on_render", "vqParticleCallbackOnRender", GetCallback<kParticleOnRender>, SetCallback<kParticleOnRender>,
+     "Function | null - Called after each drawing of the system; null (or anything but a function) for none."},
+    {"on_birth", "vqParticleCallbackOnBirth", GetCallback<kParticleOnBirth>, SetCallback<kParticleOnBirth>,
+     "Function | null - Called when a particle is born; null (or anything but a function) for none."},
+    {"on_death", "vqParticleCallbackOnDeath", GetCallback<kParticleOnDeath>, SetCallback<kParticleOnDeath>,
+     "Function | null - Called when a particle dies; null (or anything but a function) for none."},
 };
 
 const ScriptClass kBodyClass("particle body", kKindParticleBody, nullptr, 0, kBodyProperties,

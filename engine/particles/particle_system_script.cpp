@@ -86,35 +86,66 @@ bool SetFlag(ScriptCall& call) {
 }
 
 #define TALVEK_SYSTEM_PROPERTIES(prefix)                                                              \
-    {"type", prefix "Type", GetType, nullptr}, {"id", prefix "Id", GetId, nullptr},                   \
-        {"group", prefix "Group", GetGroup, SetGroup},                                                \
+    {"type", prefix "Type", GetType, nullptr, "number - PS_PARENT or PS_CHILD."},                      \
+        {"id", prefix "Id", GetId, nullptr, "number - A number no other system of the game run has."}, \
+        {"group", prefix "Group", GetGroup, SetGroup, "number - A number of the game's choosing (0)."}, \
         {"halted", prefix "Halted", GetFlag<&ParticleSystemBase::halted>,                             \
-         SetFlag<&ParticleSystemBase::halted>},                                                       \
+         SetFlag<&ParticleSystemBase::halted>, "boolean - While true, update does nothing."},         \
         {"hidden", prefix "Hidden", GetFlag<&ParticleSystemBase::hidden>,                             \
-         SetFlag<&ParticleSystemBase::hidden>},                                                       \
+         SetFlag<&ParticleSystemBase::hidden>, "boolean - While true, render does nothing."},         \
     {                                                                                                 \
-        "cursed", prefix "Cursed", GetFlag<&ParticleSystemBase::cursed>, SetFlag<&ParticleSystemBase::cursed> \
+        "cursed", prefix "Cursed", GetFlag<&ParticleSystemBase::cursed>, SetFlag<&ParticleSystemBase::cursed>, \
+            "boolean - While true, dead particles are removed instead of born again."                    \
     }
 
 const ScriptMethod kParentMethods[] = {
-    {"update", "vqParticleSystemParentUpdate", 0, Update, "() Moves every descendant on by one update."},
-    {"render", "vqParticleSystemParentRender", 0, Render, "() Draws every descendant."},
+    {"update", "vqParticleSystemParentUpdate", 0, Update,
+     "(): void - Moves every descendant on by one update, and the parent's body; dead descendants are born "
+     "again at the body unless the parent is cursed or dying. A callback (callback.on_update ...) that fails "
+     "stops the script with its own error."},
+    {"render", "vqParticleSystemParentRender", 0, Render,
+     "(): void - Draws every descendant, then the body (unless dying), then calls on_render. A callback "
+     "(callback.on_update ...) that fails stops the script with its own error."},
     {"adopt", "vqParticleSystemParentAdopt", 1, Adopt,
-     "(system) Adds a system, born at this one's body and moved by it."},
-    {"host", "vqParticleSystemParentHost", 1, Host, "(system) Adds a system that keeps its own place."},
-    {"isDead", "vqParticleSystemParentIsDead", 0, IsDead, "() Whether the system was killed."},
-    {"kill", "vqParticleSystemParentKill", 0, Kill, "() Lets the system die out."},
-    {"revive", "vqParticleSystemParentRevive", 0, Revive, "() Brings a killed system back."},
+     "(system: ParticleSystemParent | ParticleSystemChild): void - Adds a system, born at this one's body "
+     "and moved by its updater. Fails with \"adopt() failed: a particle system cannot become its own "
+     "descendant\", \"adopt() failed: particle systems nested more than ... deep\" or \"adopt() failed: out "
+     "of memory\". A callback (callback.on_update ...) that fails stops the script with its own error."},
+    {"host", "vqParticleSystemParentHost", 1, Host,
+     "(system: ParticleSystemParent | ParticleSystemChild): void - Adds a system that keeps its own place "
+     "(its body is not moved by this one). Fails with \"host() failed: a particle system cannot become its "
+     "own descendant\", \"host() failed: particle systems nested more than ... deep\" or \"host() failed: "
+     "out of memory\"."},
+    {"isDead", "vqParticleSystemParentIsDead", 0, IsDead,
+     "(): boolean - Whether the system was killed."},
+    {"kill", "vqParticleSystemParentKill", 0, Kill,
+     "(): void - Lets the system die out: its descendants are no longer born again. A callback "
+     "(callback.on_update ...) that fails stops the script with its own error."},
+    {"revive", "vqParticleSystemParentRevive", 0, Revive,
+     "(): void - Brings a killed system back. A callback (callback.on_update ...) that fails stops the "
+     "script with its own error."},
 };
 const ScriptProperty kParentProperties[] = {TALVEK_SYSTEM_PROPERTIES("vqParticleSystemParent")};
 
 const ScriptMethod kChildMethods[] = {
-    {"update", "vqParticleSystemChildUpdate", 0, Update, "() Moves, ages and re-spawns the particles by one update."},
-    {"render", "vqParticleSystemChildRender", 0, Render, "() Draws the particles."},
-    {"clone", "vqParticleSystemChildClone", 0, Clone, "() A copy of the system and its particles."},
-    {"isDead", "vqParticleSystemChildIsDead", 0, IsDead, "() Whether the system was killed."},
-    {"kill", "vqParticleSystemChildKill", 0, Kill, "() Lets the particles die out without re-spawning."},
-    {"revive", "vqParticleSystemChildRevive", 0, Revive, "() Lets particles re-spawn again."},
+    {"update", "vqParticleSystemChildUpdate", 0, Update,
+     "(): void - Moves, ages and re-spawns the particles by one update (dead ones are born again at the body "
+     "unless cursed or dying). A callback (callback.on_update ...) that fails stops the script with its own "
+     "error."},
+    {"render", "vqParticleSystemChildRender", 0, Render,
+     "(): void - Draws the particles, then the body (unless dying), then calls on_render. A callback "
+     "(callback.on_update ...) that fails stops the script with its own error."},
+    {"clone", "vqParticleSystemChildClone", 0, Clone,
+     "(): ParticleSystemChild - A copy of the system and its particles. Fails with \"clone() failed: not "
+     "enough memory for ... particles\"."},
+    {"isDead", "vqParticleSystemChildIsDead", 0, IsDead,
+     "(): boolean - Whether the system was killed."},
+    {"kill", "vqParticleSystemChildKill", 0, Kill,
+     "(): void - Lets the particles die out without being born again. A callback (callback.on_update ...) "
+     "that fails stops the script with its own error."},
+    {"revive", "vqParticleSystemChildRevive", 0, Revive,
+     "(): void - Lets particles be born again. A callback (callback.on_update ...) that fails stops the "
+     "script with its own error."},
 };
 const ScriptProperty kChildProperties[] = {TALVEK_SYSTEM_PROPERTIES("vqParticleSystemChild")};
 #undef TALVEK_SYSTEM_PROPERTIES
@@ -146,9 +177,10 @@ bool CreateParticleSystemChild(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"CreateParticleSystemParent", 0, CreateParticleSystemParent, kMinimumArity,
-     "() A particle system that moves other systems as its particles."},
+     "(): ParticleSystemParent - A particle system that moves other systems as its particles."},
     {"CreateParticleSystemChild", 1, CreateParticleSystemChild, kMinimumArity,
-     "(capacity) A particle system with room for that many particles."},
+     "(capacity: number): ParticleSystemChild - A particle system with room for that many particles. Fails "
+     "with \"CreateParticleSystemChild() failed: not enough memory for ... particles\"."},
 };
 
 const ScriptModule kParticleModule(kFunctions);

@@ -10,7 +10,9 @@
 //         return call.ReturnBool(true);
 //     }
 //     static const ScriptFunction kFunctions[] = {
-//         {"SetThing", 2, SetThing},     // name, minimum argument count, work
+//         // name, minimum argument count, work, declared arity, typed description
+//         {"SetThing", 2, SetThing, kMinimumArity,
+//          "(name: string, value: number): boolean - Sets a thing; true. Fails with \"SetThing() failed: '...'\"."},
 //     };
 //     static const ScriptModule kThingModule(kFunctions);
 //     void RegisterThingScript() { RegisterScriptModule(&kThingModule); }
@@ -43,8 +45,9 @@
 //         return call.Done();
 //     }
 //     static const ScriptMethod kLogMethods[] = {
-//         {"write", "vqLogWrite", 1, LogWrite},  // name, internal name, minimum, work
-//         {"close", "vqLogClose", 0, LogClose},
+//         // name, internal name, minimum, work, typed description
+//         {"write", "vqLogWrite", 1, LogWrite, "(text: string): void - Writes a line."},
+//         {"close", "vqLogClose", 0, LogClose, "(): void - Closes the log."},
 //     };
 //     const ScriptClass kLogClass("log", kKindLog, kLogMethods);
 //     ...
@@ -284,11 +287,20 @@ using ScriptWork = bool (*)(ScriptCall& call);
 // The declared arity of a function that declares its minimum count.
 constexpr int kMinimumArity = -1;
 
-// The optional description at the end of a function or method row is what
-// the script reference (docs/reference.md, written at build time) shows for
-// it: the arguments in parentheses, then one short sentence, for example
-//     {"Rectangle", 5, Rectangle, kMinimumArity, "(x, y, w, h, color) Fills a rectangle."}
-//     {"blit", "vqImageBlit", 2, ImageBlit, "(x, y, [mode]) Draws the image."}
+// The description at the end of a function or method row is its typed
+// signature and what the script reference (docs/reference.md) and the
+// TypeScript declarations (docs/talvek.d.ts), both written at build time,
+// show for it:
+//     "(name: type, name?: type, ...rest: type[]): result - Sentence."
+// Parameter names are identifiers; "?" marks an argument that may be left
+// out. Types are TypeScript types over the declarations' names (number,
+// string, boolean, Color, Surface, Key, ...). The sentence says what the
+// call does, its result, the range of every clamped value and what makes it
+// fail with which message. For example
+//     {"Rectangle", 5, Rectangle, kMinimumArity,
+//      "(x: number, y: number, w: number, h: number, color: Color): void - Fills a rectangle."}
+//     {"blit", "vqImageBlit", 2, ImageBlit, "(x: number, y: number, mode?: BlendMode): void - Draws the image."}
+// A property's description is its type and a sentence: "number - The width in pixels."
 struct ScriptFunction {
     const char* name;      // PascalCase, as scripts call it
     unsigned min_args;
@@ -314,6 +326,7 @@ struct ScriptProperty {
     const char* internal_name;
     ScriptWork get;
     ScriptWork set;
+    const char* description = nullptr;  // "type - Sentence."
 };
 
 struct ScriptConstant {

@@ -32,8 +32,13 @@ bool Concat(ScriptCall& call);
 bool Slice(ScriptCall& call);
 
 const ScriptMethod kMethods[] = {
-    {"concat", "vqByteArrayConcat", 1, Concat, "(bytes) A new array of these bytes followed by the other's."},
-    {"slice", "vqByteArraySlice", 1, Slice, "(start, [end]) A new array of part of the bytes."},
+    {"concat", "vqByteArrayConcat", 1, Concat,
+     "(bytes: ByteArray): ByteArray - A new array of these bytes followed by the other's."},
+    {"slice", "vqByteArraySlice", 1, Slice,
+     "(start: number, end?: number): ByteArray - A new array of the bytes from start up to end (not "
+     "included; the length by default, -1 the last byte). Fails with \"Invalid start position in "
+     "bytearray.slice call\\n...\" unless 0 <= start < length, \"Invalid end position in bytearray.slice "
+     "call\\n...\" unless 0 <= end <= length, or when end comes before start."},
 };
 
 const ScriptClass kByteArrayClass("byte_array", kKindByteArray, kMethods, "ByteArray", "Invalid byte_array object");
@@ -218,13 +223,22 @@ bool HashFromFile(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"CreateByteArray", 1, CreateByteArray, kMinimumArity, "(size) A byte array of that many zero bytes."},
+    {"CreateByteArray", 1, CreateByteArray, kMinimumArity,
+     "(size: number): ByteArray | null - A byte array of that many zero bytes; null when that much memory "
+     "cannot be had (a negative size included)."},
     {"CreateByteArrayFromString", 1, CreateByteArrayFromString, kMinimumArity,
-     "(text) A byte array of the text's bytes."},
+     "(text: string): ByteArray - A byte array of the text's bytes (each character's low byte), up to its "
+     "first zero byte."},
     {"CreateStringFromByteArray", 1, CreateStringFromByteArray, kMinimumArity,
-     "(bytes) A string with one character per byte."},
-    {"HashByteArray", 1, HashByteArray, kMinimumArity, "(bytes) The MD5 hash of the bytes, as hexadecimal text."},
-    {"HashFromFile", 1, HashFromFile, kMinimumArity, "(filename) The MD5 hash of a file of the game's other folder."},
+     "(bytes: ByteArray): string - A string with one character per byte (codes 0 to 255, zero bytes "
+     "included)."},
+    {"HashByteArray", 1, HashByteArray, kMinimumArity,
+     "(bytes: ByteArray): string - The MD5 digest of the bytes, as 32 lower-case hexadecimal digits. Fails "
+     "with \"HashByteArray() failed: MD5 is not available\"."},
+    {"HashFromFile", 1, HashFromFile, kMinimumArity,
+     "(filename: string): string - The MD5 digest of a file of the game's other folder, as 32 lower-case "
+     "hexadecimal digits. Fails with \"Invalid path: '...'\" or \"HashFromFile could not open '...'\" or "
+     "\"HashFromFile() failed: MD5 is not available\"."},
 };
 
 const ScriptModule kByteArrayModule(kFunctions);

@@ -75,12 +75,28 @@ bool InflateFile(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"DeflateByteArray", 1, DeflateByteArray, kMinimumArity,
-     "(bytes, [level], [max size]) The bytes compressed with zlib."},
-    {"InflateByteArray", 1, InflateByteArray, kMinimumArity, "(bytes, [max size]) Compressed bytes restored."},
+     "(bytes: ByteArray, level?: number, maxSize?: number): ByteArray | null - The bytes compressed as one "
+     "zlib stream. level 0 (none) to 9 (smallest), 6 by default, clamped to that range; maxSize limits the "
+     "result (0 or left out: zlib's bound for the length), and a maxSize below that bound gives null, as a "
+     "zlib error does. Fails with \"Failed to allocate ... bytes for ByteArray deflation\" when memory for "
+     "the result cannot be had."},
+    {"InflateByteArray", 1, InflateByteArray, kMinimumArity,
+     "(bytes: ByteArray, maxSize?: number): ByteArray | null - One zlib stream decompressed, into at most "
+     "maxSize bytes (0 or left out: zlib's bound for the input's length). Null for corrupt data, output "
+     "larger than maxSize, or a maxSize below that bound. Fails with \"Failed to allocate ... bytes for "
+     "ByteArray inflation\" when memory cannot be had."},
     {"DeflateFile", 2, DeflateFile, kMinimumArity,
-     "(source, target, [level]) Compresses one file of the game into another."},
+     "(source: string, target: string, level?: number): number - Compresses a file of the game's other "
+     "folder into another there (zlib, level 0 to 9, 6 by default, clamped). 0 on success, -1 when writing "
+     "fell short, else zlib's negative error code. Fails with \"Cannot copy file onto itself: '...'\", "
+     "\"Invalid source path: '...'\", \"Source file not found: '...'\", \"Invalid destination path: '...'\" "
+     "or \"Could not write to deflated file '...'\"."},
     {"InflateFile", 2, InflateFile, kMinimumArity,
-     "(source, target) Restores a compressed file of the game into another."},
+     "(source: string, target: string): number - Decompresses a zlib file of the game's other folder into "
+     "another there. 0 on success, -1 when writing fell short, else zlib's negative error code (corrupt "
+     "data). Fails with \"Cannot copy file onto itself: '...'\", \"Invalid source path: '...'\", \"Source "
+     "file not found: '...'\", \"Invalid destination path: '...'\" or \"Could not write to inflated file "
+     "'...'\"."},
 };
 
 const ScriptModule kCompressionModule(kFunctions);

@@ -113,14 +113,26 @@ bool RemoveKey(ScriptCall& call) {
 }
 
 const ScriptMethod kMethods[] = {
-    {"write", "vqFileWrite", 2, Write, "(key, value) Stores a number, boolean or text under a key."},
+    {"write", "vqFileWrite", 2, Write,
+     "(key: string, value: number | boolean | string): void - Stores a value under a key: an integer, a "
+     "boolean or a real number as such, anything else as its text."},
     {"read", "vqFileRead", 2, Read,
-     "(key, default) The value of a key, of the default's type; the default when absent."},
-    {"flush", "vqFileFlush", 0, Flush, "() Writes the file now."},
-    {"close", "vqFileClose", 0, Close, "() Closes the file, writing it."},
-    {"getNumKeys", "vqFileGetNumKeys", 0, GetNumKeys, "() How many keys the file holds."},
-    {"getKey", "vqFileGetKey", 1, GetKey, "(index) The name of a key."},
-    {"removeKey", "vqFileRemoveKey", 1, RemoveKey, "(index) Removes a key and its value."},
+     "(key: string, defaultValue: number | boolean | string): any - The value of a key as the default's kind "
+     "(integer, boolean, real number, else text); a missing key is added with the default, which is "
+     "returned."},
+    {"flush", "vqFileFlush", 0, Flush,
+     "(): void - Writes the file now (the whole file: a game stopped while saving keeps the old one)."},
+    {"close", "vqFileClose", 0, Close,
+     "(): void - Writes and closes the file; later calls on the object fail with \"vqFile... called on "
+     "invalid object\"."},
+    {"getNumKeys", "vqFileGetNumKeys", 0, GetNumKeys,
+     "(): number - How many keys the file holds."},
+    {"getKey", "vqFileGetKey", 1, GetKey,
+     "(index: number): string - The name of the key at an index (from 0), or \"\" past the last. Fails with "
+     "\"Index must be greater than zero... ...\" for a negative index."},
+    {"removeKey", "vqFileRemoveKey", 1, RemoveKey,
+     "(index: number): boolean - Removes the key at an index and its value; true. Fails with \"Index must be "
+     "greater than zero... ...\" for a negative index."},
 };
 
 const ScriptClass kFileClass("file", kKindFile, kMethods);
@@ -137,7 +149,8 @@ bool OpenFile(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"OpenFile", 1, OpenFile, kMinimumArity,
-     "(filename) Opens or creates a key/value save file in the game's save folder."},
+     "(filename: string): File - Opens or creates a key/value save file in the game's save folder. Fails "
+     "with \"Invalid path: '...'\" or \"Could not open file '...'\"."},
 };
 
 const ScriptModule kFileModule(kFunctions);

@@ -79,14 +79,25 @@ bool GetFileList(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"Rename", 2, Rename, kMinimumArity, "(old name, new name) Renames a file or folder of the game."},
-    {"CreateDirectory", 1, CreateDirectory, kMinimumArity, "(name) Makes a folder in the game folder."},
-    {"RemoveDirectory", 1, RemoveDirectory, kMinimumArity, "(name) Removes an empty folder of the game folder."},
-    {"RemoveFile", 1, RemoveFile, kMinimumArity, "(name) Removes a file of the game folder."},
+    {"Rename", 2, Rename, kMinimumArity,
+     "(oldName: string, newName: string): boolean - Renames a file or folder of the game folder; false when "
+     "it cannot. Both names must stay inside the game folder. Fails with \"Invalid path: '...'\"."},
+    {"CreateDirectory", 1, CreateDirectory, kMinimumArity,
+     "(name: string): boolean - Makes a folder in the game folder; false when it cannot. Fails with "
+     "\"Invalid path: '...'\"."},
+    {"RemoveDirectory", 1, RemoveDirectory, kMinimumArity,
+     "(name: string): boolean - Removes an empty folder of the game folder; false when it cannot (not empty "
+     "included). Fails with \"Invalid path: '...'\"."},
+    {"RemoveFile", 1, RemoveFile, kMinimumArity,
+     "(name: string): boolean - Removes a file of the game folder; false when it cannot. Fails with "
+     "\"Invalid path: '...'\"."},
     {"GetDirectoryList", 0, GetDirectoryList, kMinimumArity,
-     "([folder]) The names of the folders in a folder of the game (the game folder by default)."},
+     "(folder?: string): string[] - The names of the folders in a folder of the game (\"~/\", the game "
+     "folder, by default), sorted, without names starting with a full stop. Fails with \"Invalid path: "
+     "'...'\"."},
     {"GetFileList", 0, GetFileList, kMinimumArity,
-     "([folder]) The names of the files in a folder of the game (save by default)."},
+     "(folder?: string): string[] - The names of the files in a folder of the game (\"save\" by default; "
+     "there the save files open now count too). Fails with \"Invalid path: '...'\"."},
 };
 
 const ScriptModule kFolderModule(kFunctions);

@@ -20,9 +20,12 @@ bool SetFrameRate(ScriptCall& call) {
 bool GetFrameRate(ScriptCall& call) { return call.ReturnInt(static_cast<int>(call.host.frame.GetFrameRate())); }
 
 const ScriptFunction kFunctions[] = {
-    {"FlipScreen", 0, FlipScreen, kMinimumArity, "() Shows the frame drawn so far and waits for the frame rate."},
-    {"SetFrameRate", 1, SetFrameRate, kMinimumArity, "(fps) Frames a second FlipScreen keeps to; 0 for no limit."},
-    {"GetFrameRate", 0, GetFrameRate, kMinimumArity, "() The frame rate set with SetFrameRate."},
+    {"FlipScreen", 0, FlipScreen, kMinimumArity,
+     "(): void - Shows the frame drawn so far and waits for the frame rate."},
+    {"SetFrameRate", 1, SetFrameRate, kMinimumArity,
+     "(fps: number): void - Frames a second FlipScreen keeps to; 0 for no limit."},
+    {"GetFrameRate", 0, GetFrameRate, kMinimumArity,
+     "(): number - The frame rate set with SetFrameRate."},
 };
 
 }  // namespace

@@ -54,12 +54,21 @@ bool Close(ScriptCall& call) {
 }
 
 const ScriptMethod kMethods[] = {
-    {"setPosition", "vqRawFileSetPosition", 1, SetPosition, "(position) Moves to a byte position."},
-    {"getPosition", "vqRawFileGetPosition", 0, GetPosition, "() The byte position."},
-    {"getSize", "vqRawFileGetSize", 0, GetSize, "() The file's size in bytes."},
-    {"read", "vqRawFileRead", 1, Read, "(count) The next bytes, as a byte array."},
-    {"write", "vqRawFileWrite", 1, Write, "(bytes) Writes a byte array at the position."},
-    {"close", "vqRawFileClose", 0, Close, "() Closes the file; what was written replaces the old file."},
+    {"setPosition", "vqRawFileSetPosition", 1, SetPosition,
+     "(position: number): void - Moves to a byte position. Every method of a closed raw file fails with "
+     "\"rawfile is closed!\"."},
+    {"getPosition", "vqRawFileGetPosition", 0, GetPosition,
+     "(): number - The byte position."},
+    {"getSize", "vqRawFileGetSize", 0, GetSize,
+     "(): number - The file's size in bytes."},
+    {"read", "vqRawFileRead", 1, Read,
+     "(count: number): ByteArray | null - Up to count bytes from the position on (fewer at the end of the "
+     "file, none past it); null when memory for count bytes cannot be had."},
+    {"write", "vqRawFileWrite", 1, Write,
+     "(bytes: ByteArray): void - Writes a byte array at the position. Fails with \"rawfile is not "
+     "writeable!\" or \"rawfile.write() failed miserably!\"."},
+    {"close", "vqRawFileClose", 0, Close,
+     "(): void - Closes the file; what was written replaces the old file."},
 };
 
 const ScriptClass kRawFileClass("rawfile", kKindRawFile, kMethods);
@@ -77,7 +86,8 @@ bool OpenRawFile(ScriptCall& call) {
 
 const ScriptFunction kFunctions[] = {
     {"OpenRawFile", 1, OpenRawFile, kMinimumArity,
-     "(filename, [writeable]) Opens a file of the game's other folder for bytes."},
+     "(filename: string, writeable?: Flag): RawFile - Opens a file of the game's other folder for bytes. "
+     "Fails with \"Invalid path: '...'\" or \"Could not open raw file '...'\"."},
 };
 
 const ScriptModule kRawFileModule(kFunctions);

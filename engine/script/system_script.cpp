@@ -159,30 +159,60 @@ bool GetTime(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"GetVersion", 0, GetVersion, kMinimumArity, "() The engine's version number, 1.6."},
-    {"GetVersionString", 0, GetVersionString, kMinimumArity, "() The engine's version as text, \"v1.6\"."},
+    {"GetVersion", 0, GetVersion, kMinimumArity,
+     "(): number - The engine's version number, 1.6."},
+    {"GetVersionString", 0, GetVersionString, kMinimumArity,
+     "(): string - The engine's version as text, \"v1.6\"."},
     {"GetGlobalConfiguration", 1, GetGlobalConfiguration, kMinimumArity,
-     "(index) A setting of engine.ini: 0 language, 1 audio preference, 2 networking allowed."},
+     "(index: number): number - A setting of engine.ini: 0 language, 1 audio preference, 2 networking "
+     "allowed (1 or 0); -1 for a negative index, 1 for 3 or more."},
     {"EvaluateScript", 1, EvaluateScript, kMinimumArity,
-     "(filename) Runs a script of the game's scripts folder; returns its last value."},
+     "(filename: string): any - Runs a script of the game's scripts folder each time it is called; returns "
+     "the value of its last statement. Fails with \"Invalid filename: '...'\" or \"EvaluateScript() failed: "
+     "Could not load script '...'\" for a missing file, \"EvaluateScript() recursed too deeply\" when "
+     "scripts load each other too deeply, or the script's own error."},
     {"EvaluateSystemScript", 1, EvaluateSystemScript, kMinimumArity,
-     "(filename) Runs a script of the system's scripts folder."},
+     "(filename: string): any - Runs a script of the engine's system/scripts folder (the RPG helpers of the "
+     "guide live there); returns the value of its last statement. Fails with \"Invalid filename: '...'\" or "
+     "\"EvaluateSystemScript() failed: Could not load script '...'\" for a missing file, "
+     "\"EvaluateSystemScript() recursed too deeply\" when scripts load each other too deeply, or the "
+     "script's own error."},
     {"RequireScript", 1, RequireScript, kMinimumArity,
-     "(filename) Runs a game script the first time it is required; later calls do nothing."},
+     "(filename: string): any - Runs a script of the game's scripts folder the first time it is required (by "
+     "this or EvaluateScript) and returns its last value; later calls return undefined. Fails with \"Invalid "
+     "filename: '...'\" or \"RequireScript() failed: Could not load script '...'\" for a missing file, "
+     "\"RequireScript() recursed too deeply\" when scripts load each other too deeply, or the script's own "
+     "error."},
     {"RequireSystemScript", 1, RequireSystemScript, kMinimumArity,
-     "(filename) Runs a system script the first time it is required."},
+     "(filename: string): any - Runs a script of the system/scripts folder the first time it is required; "
+     "later calls return undefined. Fails with \"Invalid filename: '...'\" or \"RequireSystemScript() "
+     "failed: Could not load script '...'\" for a missing file, \"RequireSystemScript() recursed too "
+     "deeply\" when scripts load each other too deeply, or the script's own error."},
     {"GarbageCollect", 0, GarbageCollect, kMinimumArity,
-     "([any]) Collects unused script objects now; with an argument only when worthwhile."},
+     "(value?: any): void - Collects unused script objects now; with an argument (whatever its value), only "
+     "when the script engine finds it worthwhile."},
     {"CreateStringFromCode", 1, CreateStringFromCode, kMinimumArity,
-     "(code) A one-character string of that character code."},
+     "(code: number): string - A one-character string of that UTF-16 code unit (its low 16 bits); \"\" for "
+     "0."},
     {"GetGameList", 0, GetGameList, kMinimumArity,
-     "() The installed games: objects with name, directory, author and description."},
+     "(): { name: string; directory: string; author: string; description: string }[] - The installed games, "
+     "as the chooser lists them (scanned at start-up): objects with name, directory, author and description."},
     {"ExecuteGame", 1, ExecuteGame, kMinimumArity,
-     "(directory) Ends this game and starts the game of that folder under games/."},
-    {"Exit", 0, Exit, kMinimumArity, "() Ends the game."},
-    {"Abort", 1, Abort, kMinimumArity, "(message) Ends the game on the error screen with the message."},
-    {"RestartGame", 0, RestartGame, kMinimumArity, "() Ends the game and starts it again from its main script."},
-    {"GetTime", 0, GetTime, kMinimumArity, "() Milliseconds of a clock that only moves forward; compare two readings."},
+     "(directory: string): never - Ends this game and starts the game of that folder under games/; the first "
+     "game comes back when that one ends. Stops the running script (from a map script the map engine goes on "
+     "until it stops). Fails with \"ExecuteGame() failed: '...' is not the name of a folder in games\"."},
+    {"Exit", 0, Exit, kMinimumArity,
+     "(): never - Ends the game (and the map engine, when it runs); the chooser comes back if it started the "
+     "game, else the program ends."},
+    {"Abort", 1, Abort, kMinimumArity,
+     "(message: string): never - Ends the game on the error screen with the message, headed by \"Script "
+     "error in\" with the file and line unless the message ends with a line feed."},
+    {"RestartGame", 0, RestartGame, kMinimumArity,
+     "(): never - Ends the game run and starts it again from its main script, with fresh script state (from "
+     "a map script: when the map engine has stopped and the game's script has returned)."},
+    {"GetTime", 0, GetTime, kMinimumArity,
+     "(): number - Milliseconds of the system's clock, which only moves forward; only the difference of two "
+     "readings means something."},
 };
 
 }  // namespace

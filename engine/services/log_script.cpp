@@ -37,9 +37,12 @@ bool LogEndBlock(ScriptCall& call) {
 }
 
 const ScriptMethod kLogMethods[] = {
-    {"write", "vqLogWrite", 1, LogWrite, "(text) Writes a line with the time."},
-    {"beginBlock", "vqLogBeginBlock", 1, LogBeginBlock, "(name) Starts an indented block of lines."},
-    {"endBlock", "vqLogEndBlock", 0, LogEndBlock, "() Ends the innermost block."},
+    {"write", "vqLogWrite", 1, LogWrite,
+     "(text: string): void - Writes a line with the time."},
+    {"beginBlock", "vqLogBeginBlock", 1, LogBeginBlock,
+     "(name: string): void - Starts an indented block of lines."},
+    {"endBlock", "vqLogEndBlock", 0, LogEndBlock,
+     "(): void - Ends the innermost block."},
 };
 
 const ScriptClass kLogClass("log", kKindLog, kLogMethods);
@@ -57,7 +60,9 @@ bool OpenLog(ScriptCall& call) {
 }
 
 const ScriptFunction kFunctions[] = {
-    {"OpenLog", 1, OpenLog, kMinimumArity, "(filename) Opens (appends to) a log in the game's logs folder."},
+    {"OpenLog", 1, OpenLog, kMinimumArity,
+     "(filename: string): Log - Opens (appends to) a log in the game's logs folder. Fails with \"Invalid "
+     "path: '...'\" or \"OpenLog() failed: Could not open file '...'\"."},
 };
 
 const ScriptModule kLogModule(kFunctions);

@@ -1,9 +1,12 @@
 // The script reference (docs/reference.md of the engine directory, written
 // at build time) lists every function a real game's global object has that a
 // plain JavaScript global does not, and nothing else; and for every object
-// class, exactly the methods and properties its prototype has.
+// class, exactly the methods and properties its prototype has. The
+// TypeScript declarations written beside it declare the same names and the
+// constants, and every table row has the typed form they are written from.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <set>
@@ -13,6 +16,7 @@
 #include <jsfriendapi.h>
 
 #include "engine/script/binding_script.h"
+#include "engine/script/script_catalog.h"
 #include "engine/script/script_host.h"
 #include "engine/services/engine_modules.h"
 #include "tests/script/temp_game_folder.h"
@@ -47,6 +51,38 @@ Reference ReadReference() {
         }
     }
     return reference;
+}
+
+// What talvek.d.ts declares: "declare function NAME(", "declare const NAME:",
+// and inside "interface NAME {" its methods "    name(" and properties
+// "    [readonly ]name:".
+struct Declarations {
+    Names functions;
+    Names constants;
+    std::map<std::string, Names> members;  // by interface
+};
+
+Declarations ReadDeclarations() {
+    std::ifstream file(TALVEK_TEST_DECLARATIONS);
+    EXPECT_TRUE(file.good()) << TALVEK_TEST_DECLARATIONS;
+    Declarations declarations;
+    std::string line, interface_name;
+    auto word = [](const std::string& text, size_t from) {
+        size_t end = from;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
+        return text.substr(from, end - from);
+    };
+    while (std::getline(file, line)) {
+        if (line.rfind("declare function ", 0) == 0) declarations.functions.insert(word(line, 17));
+        if (line.rfind("declare const ", 0) == 0) declarations.constants.insert(word(line, 14));
+        if (line.rfind("interface ", 0) == 0) interface_name = word(line, 10);
+        if (line == "}") interface_name.clear();
+        if (!interface_name.empty() && line.rfind("    ", 0) == 0 && line.rfind("    /", 0) != 0) {
+            const size_t start = line.rfind("    readonly ", 0) == 0 ? 13 : 4;
+            declarations.members[interface_name].insert(word(line, start));
+        }
+    }
+    return declarations;
 }
 
 // The names of a that b lacks, one per line.
@@ -116,6 +152,74 @@ TEST_F(ReferenceTest, ListsEveryGlobalFunctionOfAHostAndNothingElse) {
     const Names listed = ReadReference().functions;
     EXPECT_EQ(Missing(engine_functions, listed), "") << "defined, not listed";
     EXPECT_EQ(Missing(listed, engine_functions), "") << "listed, not defined";
+    const Names declared = ReadDeclarations().functions;
+    EXPECT_EQ(Missing(engine_functions, declared), "") << "defined, not declared";
+    EXPECT_EQ(Missing(declared, engine_functions), "") << "declared, not defined";
+}
+
+TEST_F(ReferenceTest, DeclaresEveryConstantOfAHost) {
+    JS::RootedObject global(cx_, *host_->GetState()->global);
+    JSAutoRealm realm(cx_, global);
+    JS::RootedValue result(cx_);
+    ASSERT_TRUE(EvaluateScriptText(cx_,
+                                   "Object.getOwnPropertyNames(globalThis).filter(function (name) {"
+                                   "  return typeof globalThis[name] == 'number' && /^[A-Z][A-Z0-9_]*$/.test(name);"
+                                   "}).join('\\n')",
+                                   "constants.js", &result));
+    ASSERT_TRUE(result.isString());
+    const Names constants = Lines(ScriptStringToBytes(cx_, result.toString()));
+    ASSERT_GT(constants.size(), 100u);
+    const Names declared = ReadDeclarations().constants;
+    EXPECT_EQ(Missing(constants, declared), "") << "defined, not declared";
+    EXPECT_EQ(Missing(declared, constants), "") << "declared, not defined";
+}
+
+// Every row of the tables has the typed form the declarations are written
+// from; the names of those that do not.
+TEST_F(ReferenceTest, EveryRowIsTyped) {
+    const ScriptCatalog catalog = GetScriptCatalog();
+    std::string untyped;
+    for (const CatalogFunction& row : catalog.functions)
+        if (!row.typed) untyped += row.name + ": \"" + row.description + "\"\n";
+    for (const CatalogClass& script_class : catalog.classes) {
+        for (const CatalogFunction& row : script_class.methods)
+            if (!row.typed) untyped += script_class.name + "." + row.name + ": \"" + row.description + "\"\n";
+        for (const CatalogProperty& row : script_class.properties)
+            if (!row.typed) untyped += script_class.name + "." + row.name + ": \"" + row.description + "\"\n";
+    }
+    EXPECT_EQ(untyped, "") << "rows without \"(name: type, name?: type): result - Sentence.\" "
+                              "(properties: \"type - Sentence.\")";
+}
+
+TEST(SignatureTest, ReadsTheTypedForm) {
+    struct Case {
+        const char* description;
+        bool typed;
+        const char* parameters;  // name:type, "?" optional, "..." rest, joined by ";"
+        const char* result;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"(x: number, mode?: BlendMode): void - Draws.", true, "x:number;mode?:BlendMode", "void", "Draws."},
+        {"(): { x: number; y: number } | null - A point.", true, "", "{ x: number; y: number } | null", "A point."},
+        {"(f: (a: number, b: number) => boolean, ...rest: any[]): number - Sorts.", true,
+         "f:(a: number, b: number) => boolean;...rest:any[]", "number", "Sorts."},
+        {"(x, y) Old form.", false, "", "", ""},
+        {"(x: number) no result - Missing colon.", false, "", "", ""},
+        {"(x number): void - No type.", false, "", "", ""},
+        {"", false, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        CatalogFunction function;
+        EXPECT_EQ(ParseSignature(c.description, &function), c.typed) << c.description;
+        std::string parameters;
+        for (const CatalogParameter& p : function.parameters)
+            parameters += (parameters.empty() ? "" : ";") + std::string(p.rest ? "..." : "") + p.name +
+                          (p.optional ? "?" : "") + ":" + p.type;
+        EXPECT_EQ(parameters, c.parameters) << c.description;
+        EXPECT_EQ(function.result, c.result) << c.description;
+        EXPECT_EQ(function.sentence, c.sentence) << c.description;
+    }
 }
 
 TEST_F(ReferenceTest, ListsEveryMethodAndPropertyOfEachObjectClass) {
@@ -145,6 +249,19 @@ TEST_F(ReferenceTest, ListsEveryMethodAndPropertyOfEachObjectClass) {
     // Classes whose prototypes are empty have no section.
     EXPECT_EQ(reference.methods, methods);
     EXPECT_EQ(reference.properties, properties);
+    // The declarations' interfaces hold the same methods and properties
+    // (and the parts a particle system object is made with).
+    const Declarations declarations = ReadDeclarations();
+    for (const auto& [class_name, names] : methods) {
+        const auto found = declarations.members.find(InterfaceName(class_name));
+        ASSERT_NE(found, declarations.members.end()) << class_name;
+        EXPECT_EQ(Missing(names, found->second), "") << class_name << ": methods not declared";
+    }
+    for (const auto& [class_name, names] : properties) {
+        const auto found = declarations.members.find(InterfaceName(class_name));
+        ASSERT_NE(found, declarations.members.end()) << class_name;
+        EXPECT_EQ(Missing(names, found->second), "") << class_name << ": properties not declared";
+    }
     // The test folder's own classes are not part of the engine, but every
     // engine class is: a surface is one of them.
     EXPECT_GT(reference.methods.at("surface").size(), 40u);

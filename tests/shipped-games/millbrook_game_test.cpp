@@ -53,9 +53,9 @@ DrawTitleScreen = function (menu, frame) {
   realDrawTitleScreen(menu, frame);
   if (frame == 0) ProbeShot("title-" + menu.entries.length);
 };
-var realDrawDialog = DrawDialog;
-DrawDialog = function (speaker, lines, more, frame) {
-  realDrawDialog(speaker, lines, more, frame);
+var realDrawPage = dialog.drawPage;
+dialog.drawPage = function (speaker, lines, more, frame) {
+  realDrawPage.call(this, speaker, lines, more, frame);
   if (frame == 0) ProbeShot("talk-" + speaker + "-" + ++probe.pages);
 };
 var realArrive = Arrive;

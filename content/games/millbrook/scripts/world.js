@@ -187,16 +187,11 @@ function DrawFountain() {
 
 // --- The neighbours --------------------------------------------------------------------
 
-// A neighbour turns to face the hero before speaking.
-function FaceHero(name) {
-  var facing = { north: "south", south: "north", east: "west", west: "east" };
-  var direction = GetPersonDirection("hero");
-  for (var word in facing)
-    if (direction.indexOf(word) >= 0) SetPersonDirection(name, facing[word]);
-}
+// A neighbour turns to face the hero before speaking, and back afterwards
+// (FaceTalker, of the system's talking_person.js).
 
 function TalkToElder() {
-  FaceHero("Elder");
+  FaceTalker("Elder");
   if (!world.metElder) {
     world.metElder = true;
     Say("Elder", "Welcome to Millbrook! The fountain in our square has not run dry in a hundred years. " +
@@ -208,7 +203,7 @@ function TalkToElder() {
 }
 
 function TalkToMira() {
-  FaceHero("Mira");
+  FaceTalker("Mira");
   if (!world.metMira) {
     world.metMira = true;
     Say("Mira", "Oh, hello! I am Mira, I look after this garden. Stand by the pond for a while: " +

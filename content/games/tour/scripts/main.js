@@ -105,6 +105,7 @@ var SCREENS = [
       GradientLine(c[3] - 40, a.y + a.h / 2 - 30, c[3] + 40, a.y + 10, YELLOW, GREEN);
       caption(c[3], a.y + a.h / 2 - 14, "GradientLine");
       // One set of points drawn as the three kinds of line series.
+      /** @type {[number, string][]} */
       var kinds = [[LINE_MULTIPLE, "LINE_MULTIPLE"], [LINE_STRIP, "LINE_STRIP"], [LINE_LOOP, "LINE_LOOP"]];
       var lc = columns(a, 3);
       for (var j = 0; j < 3; ++j) {
