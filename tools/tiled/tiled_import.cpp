@@ -123,20 +123,27 @@ bool Importer::Run() {
     if (!Flatten(List(document, "layers"), top)) return false;
     if (infinite_) {
         // The map's area is the box around every chunk.
-        int x1 = INT32_MAX, y1 = INT32_MAX, x2 = INT32_MIN, y2 = INT32_MIN;
+        int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
         for (const FlatLayer& flat : flat_)
             if (flat.tiles)
                 for (const json& chunk : List(*flat.layer, "chunks")) {
-                    const int dx = static_cast<int>(flat.offset_x / tile_width_), dy = static_cast<int>(flat.offset_y / tile_height_);
-                    x1 = std::min(x1, IntField(chunk, "x") + dx);
-                    y1 = std::min(y1, IntField(chunk, "y") + dy);
-                    x2 = std::max(x2, IntField(chunk, "x") + dx + IntField(chunk, "width"));
-                    y2 = std::max(y2, IntField(chunk, "y") + dy + IntField(chunk, "height"));
+                    const int64_t x = int64_t{IntField(chunk, "x")} + static_cast<int64_t>(flat.offset_x / tile_width_);
+                    const int64_t y = int64_t{IntField(chunk, "y")} + static_cast<int64_t>(flat.offset_y / tile_height_);
+                    x1 = std::min(x1, x);
+                    y1 = std::min(y1, y);
+                    x2 = std::max(x2, x + std::max(0, IntField(chunk, "width")));
+                    y2 = std::max(y2, y + std::max(0, IntField(chunk, "height")));
                 }
         if (x1 >= x2 || y1 >= y2) x1 = y1 = 0, x2 = y2 = 1;
-        if (int64_t{x2} - x1 > kMaxLayerSize || int64_t{y2} - y1 > kMaxLayerSize)
-            return Fail("has chunks spanning " + Size(x2 - x1, y2 - y1) + " tiles (1 to 4096 each)");
-        origin_x_ = x1, origin_y_ = y1, area_width_ = x2 - x1, area_height_ = y2 - y1;
+        if (x2 - x1 > kMaxLayerSize || y2 - y1 > kMaxLayerSize)
+            return Fail("has chunks spanning " + Size(static_cast<int>(std::min<int64_t>(x2 - x1, INT32_MAX)),
+                                                       static_cast<int>(std::min<int64_t>(y2 - y1, INT32_MAX))) +
+                        " tiles (1 to 4096 each)");
+        // Offsets are checked as whole tiles within a billion pixels, so the
+        // corner fits an int.
+        if (std::llabs(x1) > 1000000000 || std::llabs(y1) > 1000000000) return Fail("has chunks more than a billion tiles away");
+        origin_x_ = static_cast<int>(x1), origin_y_ = static_cast<int>(y1);
+        area_width_ = static_cast<int>(x2 - x1), area_height_ = static_cast<int>(y2 - y1);
     }
     for (FlatLayer& flat : flat_)
         if (flat.tiles && !PlaceCells(&flat)) return false;

@@ -25,6 +25,10 @@ bool ParseTint(const std::string& text, std::array<double, 4>* out) {
 
 bool WholeTiles(double offset, int tile) { return std::fmod(offset, tile) == 0 && std::fabs(offset) <= kMaxCoordinate; }
 
+std::string OffsetText(double offset) {
+    return std::fabs(offset) <= kMaxCoordinate ? std::to_string(std::lround(offset)) : "far";
+}
+
 }  // namespace
 
 bool Importer::Flatten(const json& layers, const FlatLayer& parent) {
@@ -50,6 +54,11 @@ bool Importer::Flatten(const json& layers, const FlatLayer& parent) {
             if (!FinishProperties(properties) || !Flatten(List(layer, "layers"), flat)) return false;
         } else if (kind == "tilelayer" || kind == "objectgroup") {
             flat.tiles = kind == "tilelayer";
+            if (flat.tiles && (!WholeTiles(flat.offset_x, tile_width_) || !WholeTiles(flat.offset_y, tile_height_)))
+                return FailAt(flat.where, "is offset by " + OffsetText(flat.offset_x) + "x" + OffsetText(flat.offset_y) +
+                                              " pixels, which are not whole tiles of " + Size(tile_width_, tile_height_));
+            if (!(std::fabs(flat.offset_x) <= kMaxCoordinate && std::fabs(flat.offset_y) <= kMaxCoordinate))
+                return FailAt(flat.where, std::string("has an offset that is not ") + kCoordinateRange);
             flat_.push_back(std::move(flat));
         } else if (!Skip(flat.where, kind == "imagelayer" ? "image layers" : "layers of type '" + kind + "'")) {
             return false;
@@ -60,10 +69,6 @@ bool Importer::Flatten(const json& layers, const FlatLayer& parent) {
 
 bool Importer::PlaceCells(FlatLayer* flat) {
     const json& layer = *flat->layer;
-    if (!WholeTiles(flat->offset_x, tile_width_) || !WholeTiles(flat->offset_y, tile_height_))
-        return FailAt(flat->where, "is offset by " + std::to_string(std::lround(flat->offset_x)) + "x" +
-                                       std::to_string(std::lround(flat->offset_y)) +
-                                       " pixels, which are not whole tiles of " + Size(tile_width_, tile_height_));
     const int dx = static_cast<int>(flat->offset_x / tile_width_), dy = static_cast<int>(flat->offset_y / tile_height_);
     const std::string encoding = Text(layer, "encoding"), compression = Text(layer, "compression");
     std::string reason;
@@ -96,7 +101,8 @@ bool Importer::PlaceCells(FlatLayer* flat) {
     flat->cells.assign(static_cast<size_t>(area_width_) * area_height_, 0);
     std::vector<uint32_t> gids;
     for (const json& chunk : List(layer, "chunks")) {
-        const int cx = IntField(chunk, "x") + dx - origin_x_, cy = IntField(chunk, "y") + dy - origin_y_;
+        // Inside the area by its making: the box holds every chunk.
+        const int64_t cx = int64_t{IntField(chunk, "x")} + dx - origin_x_, cy = int64_t{IntField(chunk, "y")} + dy - origin_y_;
         const int width = IntField(chunk, "width"), height = IntField(chunk, "height");
         const std::string at = flat->where + " chunk at (" + std::to_string(IntField(chunk, "x")) + ", " +
                                std::to_string(IntField(chunk, "y")) + ")";
@@ -105,7 +111,6 @@ bool Importer::PlaceCells(FlatLayer* flat) {
         if (!DecodeCells(chunk.contains("data") ? chunk["data"] : json(), encoding, compression,
                          static_cast<size_t>(width) * height, &gids, &reason))
             return FailAt(at, "has " + reason);
-        // Inside the area by its making: the box holds every chunk.
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 if (const uint32_t gid = gids[static_cast<size_t>(y) * width + x])

@@ -187,8 +187,8 @@ bool Importer::ReadMapProperties(const json& document) {
     // the map kept the whole name.
     if (name.find('\0') != std::string::npos) return Fail("names a tileset file with a zero byte in its name");
     // The start moves with the area of an infinite map.
-    const int shift_x = origin_x_ * tile_width_, shift_y = origin_y_ * tile_height_;
-    int start_x = shift_x, start_y = shift_y;
+    const int64_t shift_x = int64_t{origin_x_} * tile_width_, shift_y = int64_t{origin_y_} * tile_height_;
+    int start_x = 0, start_y = 0;
     const int far = 1000000000;
     bool ok = properties.Text("music", &map_->music) && properties.Int("start_x", -far, far, &start_x) &&
               properties.Int("start_y", -far, far, &start_y) && properties.Direction("start_direction", &map_->start_direction) &&
@@ -197,14 +197,17 @@ bool Importer::ReadMapProperties(const json& document) {
     const char* edges[4] = {"on_leave_north", "on_leave_east", "on_leave_south", "on_leave_west"};
     for (int edge = 0; ok && edge < 4; ++edge) ok = properties.Text(edges[edge], &map_->edge_scripts[static_cast<size_t>(edge)]);
     if (!ok) return FailAt("", properties.error());
+    // Absent, the start is the area's top-left corner.
+    if (!properties.Has("start_x")) start_x = static_cast<int>(std::clamp<int64_t>(shift_x, -far, far));
+    if (!properties.Has("start_y")) start_y = static_cast<int>(std::clamp<int64_t>(shift_y, -far, far));
     for (const auto& [field, value, shift] : {std::make_tuple("start_x", start_x, shift_x), std::make_tuple("start_y", start_y, shift_y)}) {
         if (!InMapRange(int64_t{value} - shift))
             return Fail(std::string("has its ") + field + " at " + std::to_string(value) + " pixels, " +
                         (shift ? "which lies outside 0 to 65535 pixels from the map's top-left corner at " + std::to_string(shift)
                                : std::string("outside 0 to 65535")));
     }
-    map_->start_x = start_x - shift_x;
-    map_->start_y = start_y - shift_y;
+    map_->start_x = static_cast<int>(start_x - shift_x);
+    map_->start_y = static_cast<int>(start_y - shift_y);
     // The start layer counts Tiled's tile layers (layers made for large
     // tiles do not count), or names one.
     if (const json* layer = properties.Raw("start_layer")) {
