@@ -131,7 +131,8 @@ bool Importer::ReadObjectLayer(const FlatLayer& flat, int on_layer) {
         const bool placed = kind == "person" || kind == "trigger" || kind == "zone";
         if (placed && (!InMapRange(x) || !InMapRange(y) || (kind == "zone" && (!InMapRange(int64_t{x} + width) ||
                                                                                !InMapRange(int64_t{y} + height)))))
-            return FailAt(at, "lies outside 0 to 65535 pixels, which a map cannot hold");
+            return FailAt(at, "lies outside 0 to 65535 pixels, which a map cannot hold (at (" + std::to_string(x) + ", " +
+                                  std::to_string(y) + ")" + (kind == "zone" ? ", " + Size(width, height) + " pixels" : std::string()) + ")");
         if (kind == "person") {
             auto person = std::make_unique<PersonEntity>();
             person->name = Text(object, "name");

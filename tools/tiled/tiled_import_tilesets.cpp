@@ -92,14 +92,20 @@ bool Importer::ReadSheet(const json& tileset, const std::string& folder, const s
     if (!ReadImage((fs::path(folder) / Text(tileset, "image")).string(), Text(tileset, "transparentcolor"), where, &image))
         return false;
     const int margin = IntField(tileset, "margin"), spacing = IntField(tileset, "spacing");
-    if (margin < 0 || spacing < 0) return FailAt(where, "has a negative margin or spacing");
+    if (margin < 0 || spacing < 0)
+        return FailAt(where, "has a negative margin or spacing (" + std::to_string(margin) + " and " + std::to_string(spacing) + ")");
     // Tiles are cut from the image only where they lie wholly inside it.
     const int64_t fit_columns = (int64_t{image.GetWidth()} - 2 * int64_t{margin} + spacing) / (width + spacing);
     const int64_t fit_rows = (int64_t{image.GetHeight()} - 2 * int64_t{margin} + spacing) / (height + spacing);
     const int columns = IntField(tileset, "columns", static_cast<int>(std::max<int64_t>(fit_columns, 0)));
-    if (columns < 1 || columns > fit_columns) return FailAt(where, "claims more tiles than its image holds");
-    const int count = IntField(tileset, "tilecount", static_cast<int>(columns * fit_rows));
-    if (count < 0 || count > columns * fit_rows) return FailAt(where, "claims more tiles than its image holds");
+    const int count = IntField(tileset, "tilecount", static_cast<int>(std::max(columns, 0) * std::max<int64_t>(fit_rows, 0)));
+    if (columns < 1 || columns > fit_columns || count < 0 || count > columns * fit_rows)
+        return FailAt(where, "claims more tiles than its image holds (" + std::to_string(count) + " in " +
+                                 std::to_string(columns) + " columns of " + Size(width, height) + " pixels, where the " +
+                                 Size(image.GetWidth(), image.GetHeight()) + " image with margin " + std::to_string(margin) +
+                                 " and spacing " + std::to_string(spacing) + " holds " +
+                                 std::to_string(std::max<int64_t>(fit_columns, 0)) + " columns and " +
+                                 std::to_string(std::max<int64_t>(fit_rows, 0)) + " rows)");
     if (static_cast<int64_t>(sources_.size()) + count > kMaxTiles) return Fail("has more than 65535 tiles in all");
     const bool grid_sized = width == tile_width_ && height == tile_height_;
     const int base = map_->tileset.GetNumTiles();
@@ -170,7 +176,8 @@ bool Importer::ReadCollection(const json& tileset, const std::string& folder, co
 bool Importer::ReadTile(const json& tile, const TilesetPart& part, const std::string& where) {
     const int id = IntField(tile, "id", -1);
     if (id < 0 || static_cast<size_t>(id) >= part.sources.size() || part.sources[static_cast<size_t>(id)] < 0)
-        return FailAt(where, "describes tile " + std::to_string(id) + ", which it does not have");
+        return FailAt(where, "describes tile " + std::to_string(id) + ", which it does not have (it has " +
+                                 std::to_string(part.sources.size()) + " tile ids)");
     const int index = part.sources[static_cast<size_t>(id)];
     const std::string at = where + " tile " + std::to_string(id);
     for (const char* editor_only : {"probability", "terrain", "wangid"})
@@ -203,7 +210,9 @@ bool Importer::ReadTile(const json& tile, const TilesetPart& part, const std::st
             if (skipped && !Skip(at, "collision shapes that are ellipses, points, text or tiles")) return false;
             for (const Segment& s : segments) {
                 if (!InTileRange(s))
-                    return FailAt(at, "has a collision shape outside 0 to 65535 pixels, which a tileset cannot hold");
+                    return FailAt(at, "has a collision shape outside 0 to 65535 pixels, which a tileset cannot hold (from (" +
+                                          std::to_string(s.x1) + ", " + std::to_string(s.y1) + ") to (" +
+                                          std::to_string(s.x2) + ", " + std::to_string(s.y2) + "))");
                 sources_[static_cast<size_t>(index)].segments.push_back(s);
             }
         }
@@ -215,11 +224,12 @@ bool Importer::ReadTile(const json& tile, const TilesetPart& part, const std::st
     for (const json& frame : List(tile, "animation")) {
         const int frame_id = IntField(frame, "tileid", -1);
         if (frame_id < 0 || static_cast<size_t>(frame_id) >= part.sources.size() || part.sources[static_cast<size_t>(frame_id)] < 0)
-            return FailAt(at, "has an animation frame of a tile outside its tileset");
+            return FailAt(at, "has an animation frame of tile " + std::to_string(frame_id) + ", which its tileset does not have");
         const int duration = IntField(frame, "duration");
         // Delays are stored in 16 bits: some eighteen minutes at 60 a second.
         if (duration < 0 || DelayOfDuration(duration, options_.fps) > 65535)
-            return FailAt(at, "has an animation frame longer than 65535 updates");
+            return FailAt(at, "has an animation frame longer than 65535 updates (" + std::to_string(duration) + " ms at " +
+                                  std::to_string(options_.fps) + " a second)");
         frames.emplace_back(part.sources[static_cast<size_t>(frame_id)], duration);
     }
     sources_[static_cast<size_t>(index)].frames = frames;
