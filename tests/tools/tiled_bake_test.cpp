@@ -6,35 +6,24 @@
 // the test draws itself from the tile images the way Tiled draws the map.
 // Every imported map exports and imports again to the same bytes.
 #include <gtest/gtest.h>
-#include <zlib.h>
-#include <zstd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "engine/graphics/image_file.h"
 #include "engine/map/map.h"
 #include "engine/storage/default_file_system.h"
-#include "tests/support/engine_process.h"
+#include "tests/tools/tiled_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-ProcessResult RunTool(const std::vector<std::string>& args) {
-    std::vector<std::string> command = {StagePath("tools/talvek-map")};
-    command.insert(command.end(), args.begin(), args.end());
-    return RunProcess(command, {});
-}
-
-std::string Read(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using tiled_test::Encoded;
+using tiled_test::Read;
+using tiled_test::RunTool;
+using tiled_test::Write;
 
 constexpr uint32_t H = 0x80000000u, V = 0x40000000u, D = 0x20000000u;
 
@@ -60,47 +49,6 @@ void WriteSheet(const fs::path& path, int width, int height, int count, int firs
             for (int x = 0; x < width; ++x) sheet.GetPixels()[y * sheet.GetWidth() + i * width + x] = tile.GetPixel(x, y);
     }
     ASSERT_TRUE(WriteImageFile(sheet, path.string()));
-}
-
-std::string Base64(const std::string& bytes) {
-    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        size_t left = bytes.size() - i;
-        uint32_t n = static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << 16;
-        if (left > 1) n |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 1])) << 8;
-        if (left > 2) n |= static_cast<uint8_t>(bytes[i + 2]);
-        out += digits[(n >> 18) & 63];
-        out += digits[(n >> 12) & 63];
-        out += left > 1 ? digits[(n >> 6) & 63] : '=';
-        out += left > 2 ? digits[n & 63] : '=';
-    }
-    return out;
-}
-
-// Cells as Tiled's base64 layer data: "" (raw), "zlib", "gzip" or "zstd".
-std::string Encoded(const std::vector<uint32_t>& gids, const std::string& compression) {
-    std::string raw;
-    for (uint32_t id : gids)
-        for (int shift = 0; shift < 32; shift += 8) raw.push_back(static_cast<char>((id >> shift) & 0xff));
-    if (compression.empty()) return Base64(raw);
-    std::string packed;
-    if (compression == "zstd") {
-        packed.resize(ZSTD_compressBound(raw.size()));
-        packed.resize(ZSTD_compress(&packed[0], packed.size(), raw.data(), raw.size(), 3));
-        return Base64(packed);
-    }
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, compression == "zlib" ? 15 : 31, 8, Z_DEFAULT_STRATEGY);
-    packed.resize(deflateBound(&stream, raw.size()) + 32);
-    stream.next_in = reinterpret_cast<Bytef*>(&raw[0]);
-    stream.avail_in = static_cast<uInt>(raw.size());
-    stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
-    stream.avail_out = static_cast<uInt>(packed.size());
-    deflate(&stream, Z_FINISH);
-    packed.resize(stream.total_out);
-    deflateEnd(&stream);
-    return Base64(packed);
 }
 
 std::string Ids(const std::vector<uint32_t>& gids) {

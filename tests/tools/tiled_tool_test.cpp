@@ -3,7 +3,6 @@
 // it gives the same bytes; features a map cannot hold are refused by name.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,24 +11,15 @@
 #include "engine/graphics/image_file.h"
 #include "engine/map/map.h"
 #include "engine/storage/default_file_system.h"
-#include "tests/support/engine_process.h"
+#include "tests/tools/tiled_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-ProcessResult RunTool(const std::vector<std::string>& args) {
-    std::vector<std::string> command = {StagePath("tools/talvek-map")};
-    command.insert(command.end(), args.begin(), args.end());
-    return RunProcess(command, {});
-}
-
-std::string Read(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using tiled_test::Read;
+using tiled_test::RunTool;
+using tiled_test::Write;
 
 // Four 8x8 tiles in a 2x2 sheet with 1 pixel of margin and spacing: tile i
 // is filled with red = 50 * (i + 1).
@@ -79,23 +69,7 @@ const char kMap[] = R"({"type": "map", "orientation": "orthogonal", "infinite": 
 
 // The same map in Tiled's XML form, the upper layer as zlib-compressed base64.
 std::string XmlMap() {
-    uint32_t cells[6] = {0, 0, 4, 0, 3, 0};
-    uLongf size = compressBound(sizeof(cells));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(cells), sizeof(cells));
-    packed.resize(size);
-    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string base64;
-    for (size_t i = 0; i < packed.size(); i += 3) {
-        size_t left = packed.size() - i;
-        uint32_t n = static_cast<uint32_t>(static_cast<uint8_t>(packed[i])) << 16;
-        if (left > 1) n |= static_cast<uint32_t>(static_cast<uint8_t>(packed[i + 1])) << 8;
-        if (left > 2) n |= static_cast<uint8_t>(packed[i + 2]);
-        base64 += digits[(n >> 18) & 63];
-        base64 += digits[(n >> 12) & 63];
-        base64 += left > 1 ? digits[(n >> 6) & 63] : '=';
-        base64 += left > 2 ? digits[n & 63] : '=';
-    }
+    const std::string base64 = tiled_test::Encoded({0, 0, 4, 0, 3, 0}, "zlib");
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.10" orientation="orthogonal" renderorder="right-down" width="3" height="2" tilewidth="8" tileheight="8" infinite="0">
  <properties>
