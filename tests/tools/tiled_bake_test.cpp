@@ -237,8 +237,8 @@ TEST_F(TiledBakeTest, FlippedTintedTranslucentAndLargeCellsDrawAsTiledDrawsThem)
  "layers": [
   {"type": "tilelayer", "name": "ground", "width": 4, "height": 3, "opacity": 1, "visible": true,
    "encoding": "base64", "compression": "zstd", "data": ")" + Encoded(ground, "zstd") + R"("},
-  {"type": "group", "name": "windows", "opacity": 0.5, "tintcolor": "#ff80c0", "offsetx": 8, "layers": [
-    {"type": "tilelayer", "name": "glass", "width": 4, "height": 3, "opacity": 0.8, "tintcolor": "#c0ffffff",
+  {"type": "group", "name": "windows", "opacity": 0.5, "tintcolor": "#ff80c0", "offsetx": 8, "parallaxx": 0.5, "layers": [
+    {"type": "tilelayer", "name": "glass", "width": 4, "height": 3, "opacity": 0.8, "tintcolor": "#c0ffffff", "parallaxx": 0.5,
      "encoding": "base64", "compression": "gzip", "data": ")" + Encoded(glass, "gzip") + R"("}]},
   {"type": "tilelayer", "name": "trees", "width": 4, "height": 3, "encoding": "base64", "data": ")" + Encoded(trees, "") + R"("},
   {"type": "tilelayer", "name": "gone", "width": 4, "height": 3, "opacity": 0, "data": )" + Ids(glass) + R"(}
@@ -253,6 +253,9 @@ TEST_F(TiledBakeTest, FlippedTintedTranslucentAndLargeCellsDrawAsTiledDrawsThem)
     EXPECT_EQ(names, (std::vector<std::string>{"ground", "glass", "trees", "trees (2)", "trees (3)", "gone"}));
     EXPECT_FALSE(map.layers[5].visible);  // fully transparent: hidden
     EXPECT_EQ(map.layers[5].GetTile(0, 0), 0);  // with its tiles as they are
+    EXPECT_TRUE(map.layers[1].parallax);          // the group's factor times the layer's
+    EXPECT_EQ(map.layers[1].parallax_x, 0.25f);
+    EXPECT_EQ(map.layers[1].parallax_y, 1.0f);
 
     TiledLayer g{ground, 4}, w{glass, 4}, t{trees, 4};
     // The layer's tint times the group's; alpha times both opacities.
@@ -292,8 +295,8 @@ TEST_F(TiledBakeTest, FlippedTintedTranslucentAndLargeCellsDrawAsTiledDrawsThem)
   <tile id="3"><image source="big.png" width="16" height="16"/></tile>
  </tileset>
  <layer name="ground" width="4" height="3"><data encoding="csv">)" + csv(ground) + R"(</data></layer>
- <group name="windows" opacity="0.5" tintcolor="#ff80c0" offsetx="8">
-  <layer name="glass" width="4" height="3" opacity="0.8" tintcolor="#c0ffffff"><data encoding="base64" compression="zlib">)" +
+ <group name="windows" opacity="0.5" tintcolor="#ff80c0" offsetx="8" parallaxx="0.5">
+  <layer name="glass" width="4" height="3" opacity="0.8" tintcolor="#c0ffffff" parallaxx="0.5"><data encoding="base64" compression="zlib">)" +
                                  Encoded(glass, "zlib") + R"(</data></layer>
  </group>
  <layer name="trees" width="4" height="3"><data>)" + [&] {
@@ -486,7 +489,8 @@ TEST_F(TiledBakeTest, InfiniteMapsAreCutToTheirChunks) {
     const std::vector<uint32_t> a = {1, 2, 3, 4}, b = {4, 0, 0, 2 | H};
     Write(folder / "endless.tmj", R"({"type": "map", "infinite": true, "width": 2, "height": 2, "tilewidth": 8, "tileheight": 8,
  "tilesets": [{"firstgid": 1, "name": "small", "tilewidth": 8, "tileheight": 8, "tilecount": 4, "columns": 4, "image": "small.png"}],
- "properties": [{"name": "start_x", "type": "int", "value": -20}, {"name": "start_y", "type": "int", "value": 36}],
+ "properties": [{"name": "start_x", "type": "int", "value": -20}, {"name": "start_y", "type": "int", "value": 36},
+                {"name": "start_layer", "type": "string", "value": "high"}],
  "layers": [
   {"type": "tilelayer", "name": "low", "encoding": "base64", "compression": "zstd", "startx": -4, "starty": 2, "width": 6, "height": 4,
    "chunks": [{"x": -4, "y": 2, "width": 2, "height": 2, "data": ")" + Encoded(a, "zstd") + R"("}]},
@@ -505,6 +509,7 @@ TEST_F(TiledBakeTest, InfiniteMapsAreCutToTheirChunks) {
     EXPECT_EQ(map.layers[0].GetHeight(), 4);
     EXPECT_EQ(map.start_x, 12);
     EXPECT_EQ(map.start_y, 20);
+    EXPECT_EQ(map.start_layer, 1);  // by its name
     EXPECT_EQ(map.entities[0]->x, 4);
     EXPECT_EQ(map.entities[0]->y, 4);
     TiledLayer low{std::vector<uint32_t>(24, 0), 6}, high{std::vector<uint32_t>(24, 0), 6};
@@ -520,6 +525,37 @@ TEST_F(TiledBakeTest, InfiniteMapsAreCutToTheirChunks) {
     ASSERT_EQ(RunTool({"import", (folder / "cut.tmj").string(), "-o", (folder / "back/cut.rmp").string()}).exit_code, 0);
     EXPECT_EQ(Read(folder / "back/cut.rmp"), Read(folder / "cut.rmp"));
     EXPECT_EQ(Read(folder / "back/cut.rts"), Read(folder / "cut.rts"));
+}
+
+// A sheet with margin and spacing whose transparent colour is magenta, from
+// an external tileset in either form: magenta pixels become transparent.
+TEST_F(TiledBakeTest, SheetsAreCutWithMarginSpacingAndTheirTransparentColour) {
+    CSurface sheet(23, 12);
+    for (int i = 0; i < 23 * 12; ++i) sheet.GetPixels()[i] = PixelRGBA{255, 0, 255, 255};
+    for (int tile = 0; tile < 2; ++tile)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if ((x + y) % 3 != 0)
+                    sheet.GetPixels()[(2 + y) * 23 + 2 + tile * 11 + x] = PixelRGBA{static_cast<uint8_t>(x * 20), 90, 9, 255};
+    ASSERT_TRUE(WriteImageFile(sheet, (folder / "keyed.png").string()));
+    Write(folder / "keyed.tsj", R"({"type": "tileset", "name": "keyed", "tilewidth": 8, "tileheight": 8, "tilecount": 2,
+ "columns": 2, "margin": 2, "spacing": 3, "image": "keyed.png", "transparentcolor": "#ff00ff"})");
+    Write(folder / "keyed.tsx", R"(<tileset name="keyed" tilewidth="8" tileheight="8" tilecount="2" columns="2" margin="2" spacing="3">
+ <image source="keyed.png" trans="ff00ff" width="23" height="12"/></tileset>)");
+    for (const char* source : {"keyed.tsj", "keyed.tsx"}) {
+        Write(folder / "keyed.tmj", std::string(R"({"type": "map", "width": 2, "height": 1, "tilewidth": 8, "tileheight": 8,
+ "tilesets": [{"firstgid": 1, "source": ")") + source + R"("}],
+ "layers": [{"type": "tilelayer", "name": "l", "width": 2, "height": 1, "data": [1, 2]}]})");
+        CMap map = Import("keyed.tmj");
+        ASSERT_EQ(map.tileset.GetNumTiles(), 2) << source;
+        for (int tile = 0; tile < 2; ++tile)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    const PixelRGBA p = map.tileset.GetTile(tile).image.GetPixel(x, y);
+                    EXPECT_EQ(p.alpha, (x + y) % 3 != 0 ? 255 : 0) << source << " " << tile << " " << x << "," << y;
+                    if ((x + y) % 3 != 0) EXPECT_EQ(p.red, x * 20);
+                }
+    }
 }
 
 }  // namespace

@@ -108,6 +108,9 @@ bool Importer::Run() {
     if (NumberField(document, "parallaxoriginx") != 0 || NumberField(document, "parallaxoriginy") != 0)
         if (!Warn("'" + path_ + "': the parallax origin is ignored (parallax layers line up with the map's top-left corner)"))
             return false;
+    if (!Text(document, "backgroundcolor").empty() &&
+        !Warn("'" + path_ + "': the background colour is ignored (maps have none)"))
+        return false;
     tile_width_ = IntField(document, "tilewidth");
     tile_height_ = IntField(document, "tileheight");
     if (!map_->tileset.SetTileSize(tile_width_, tile_height_))

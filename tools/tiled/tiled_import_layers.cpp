@@ -362,7 +362,8 @@ bool Importer::BuildTileLayer(const FlatLayer& flat) {
     }
     if (lost > 0) Drop(flat.where + ": " + std::to_string(lost) + " pieces of large tiles drawn outside the map");
     if (map_->layers.size() + stack.size() > static_cast<size_t>(kMaxLayers))
-        return FailAt(flat.where, "is beyond the 255 layers a map holds");
+        return FailAt(flat.where, "is beyond the 255 layers a map holds (with the layers made for large tiles it would end at layer " +
+                                      std::to_string(map_->layers.size() + stack.size()) + ")");
     tiled_layers_.push_back(static_cast<int>(map_->layers.size()));
     for (CLayer& level : stack) {
         for (int tile : level.GetTiles())
