@@ -1,6 +1,7 @@
 // The importer's tile layers: groups flattened, cells gathered from layers
 // and chunks, and each cell's tile as Tiled draws it (flipped, tinted,
 // larger than the grid, animated) found or made in our tileset.
+#include <algorithm>
 #include <cmath>
 
 #include "tools/tiled/tiled_importer.h"
@@ -310,7 +311,7 @@ bool Importer::BuildTileLayer(const FlatLayer& flat) {
     stack.push_back(std::move(out));
     const bool right = render_order_.rfind("left", 0) != 0;
     const bool down = render_order_.find("up") == std::string::npos;
-    int lost = 0;
+    int64_t lost = 0;
     for (int r = 0; r < height; ++r) {
         const int y = down ? r : height - 1 - r;
         for (int c = 0; c < width; ++c) {
@@ -323,14 +324,17 @@ bool Importer::BuildTileLayer(const FlatLayer& flat) {
             const int columns = grid.columns, rows = grid.rows, shift_x = grid.shift_x, shift_y = grid.shift_y;
             TileLook cell_look = look;
             cell_look.flips = gid & kFlipMask;
-            // Anchored at the cell's bottom-left corner.
-            for (int j = 0; j < rows; ++j)
-                for (int i = 0; i < columns; ++i) {
-                    const int64_t px = int64_t{x} + shift_x + i, py = int64_t{y} + 1 + shift_y - rows + j;
-                    if (px < 0 || py < 0 || px >= width || py >= height) {
-                        ++lost;
-                        continue;
-                    }
+            // Anchored at the cell's bottom-left corner; only the pieces
+            // inside the layer are visited, so a huge tile costs no more
+            // than the cells it covers.
+            const int64_t left = int64_t{x} + shift_x, top = int64_t{y} + 1 + shift_y - rows;
+            const int64_t i0 = std::max<int64_t>(0, -left), i1 = std::min<int64_t>(columns, width - left);
+            const int64_t j0 = std::max<int64_t>(0, -top), j1 = std::min<int64_t>(rows, height - top);
+            const int64_t inside = std::max<int64_t>(0, i1 - i0) * std::max<int64_t>(0, j1 - j0);
+            lost += int64_t{columns} * rows - inside;
+            for (int j = static_cast<int>(j0); j < j1; ++j)
+                for (int i = static_cast<int>(i0); i < i1; ++i) {
+                    const int64_t px = left + i, py = top + j;
                     const size_t at = static_cast<size_t>(py) * width + static_cast<size_t>(px);
                     const size_t level = spread ? depth[at]++ : 0;
                     if (level >= stack.size()) {
