@@ -553,7 +553,9 @@ TEST_F(TiledBakeTest, SheetsAreCutWithMarginSpacingAndTheirTransparentColour) {
                 for (int x = 0; x < 8; ++x) {
                     const PixelRGBA p = map.tileset.GetTile(tile).image.GetPixel(x, y);
                     EXPECT_EQ(p.alpha, (x + y) % 3 != 0 ? 255 : 0) << source << " " << tile << " " << x << "," << y;
-                    if ((x + y) % 3 != 0) EXPECT_EQ(p.red, x * 20);
+                    if ((x + y) % 3 != 0) {
+                        EXPECT_EQ(p.red, x * 20);
+                    }
                 }
     }
 }
