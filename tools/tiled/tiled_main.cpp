@@ -107,9 +107,10 @@ int Run(const std::vector<std::string>& args) {
         return 0;
     }
     Options options;
-    bool ok = args.size() >= 2 && (args[0] == "import" || args[0] == "export");
-    if (ok) options.command = args[0], options.input = args[1];
-    for (size_t i = 2; ok && i < args.size(); ++i) {
+    bool ok = !args.empty() && (args[0] == "import" || args[0] == "export");
+    if (ok) options.command = args[0];
+    // Options may come before or after the input.
+    for (size_t i = 1; ok && i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-o" && i + 1 < args.size()) {
             options.output = args[++i];
@@ -120,10 +121,13 @@ int Run(const std::vector<std::string>& args) {
             options.strict = true;
         } else if (arg == "--verbose" && options.command == "import") {
             options.verbose = true;
+        } else if (options.input.empty() && (arg.empty() || arg[0] != '-')) {
+            options.input = arg;
         } else {
             ok = false;
         }
     }
+    ok = ok && !options.input.empty();
     if (!ok) {
         std::fputs(kHelp, stderr);
         return 2;
