@@ -495,16 +495,17 @@ TEST_F(TiledBakeTest, InfiniteMapsAreCutToTheirChunks) {
   {"type": "tilelayer", "name": "low", "encoding": "base64", "compression": "zstd", "startx": -4, "starty": 2, "width": 6, "height": 4,
    "chunks": [{"x": -4, "y": 2, "width": 2, "height": 2, "data": ")" + Encoded(a, "zstd") + R"("}]},
   {"type": "tilelayer", "name": "high", "chunks": [{"x": 0, "y": 4, "width": 2, "height": 2, "data": )" + Ids(b) + R"(}]},
+  {"type": "tilelayer", "name": "nothing yet", "data": []},
   {"type": "objectgroup", "name": "o", "objects": [{"id": 1, "type": "trigger", "x": -28, "y": 20,
     "properties": [{"name": "script", "type": "string", "value": "T();"}]}]}]})");
     ProcessResult made = RunTool({"import", (folder / "endless.tmj").string(), "-o", (folder / "cut.rmp").string()});
     ASSERT_EQ(made.exit_code, 0) << made.err;
     EXPECT_TRUE(fs::exists(folder / "cut.rts"));
-    EXPECT_NE(made.out.find("cut.rmp: 2 layers, "), std::string::npos) << made.out;
+    EXPECT_NE(made.out.find("cut.rmp: 3 layers, "), std::string::npos) << made.out;
     CMap map;
     ASSERT_TRUE(map.Load(GetHostFileSystem(), (folder / "cut.rmp").c_str()));
     EXPECT_EQ(map.tileset_name, "cut.rts");
-    ASSERT_EQ(map.GetNumLayers(), 2);
+    ASSERT_EQ(map.GetNumLayers(), 3);  // an empty layer has no chunks at all
     EXPECT_EQ(map.layers[0].GetWidth(), 6);  // tiles -4 to 1 across, 2 to 5 down
     EXPECT_EQ(map.layers[0].GetHeight(), 4);
     EXPECT_EQ(map.start_x, 12);

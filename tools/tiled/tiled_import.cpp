@@ -137,7 +137,8 @@ bool Importer::Run() {
                     x2 = std::max(x2, x + std::max(0, IntField(chunk, "width")));
                     y2 = std::max(y2, y + std::max(0, IntField(chunk, "height")));
                 }
-        if (x1 >= x2 || y1 >= y2) x1 = y1 = 0, x2 = y2 = 1;
+        // Without chunks the area is the size the map was made with.
+        if (x1 >= x2 || y1 >= y2) x1 = y1 = 0, x2 = std::max(1, area_width_), y2 = std::max(1, area_height_);
         if (x2 - x1 > kMaxLayerSize || y2 - y1 > kMaxLayerSize)
             return Fail("has chunks spanning " + Size(static_cast<int>(std::min<int64_t>(x2 - x1, INT32_MAX)),
                                                        static_cast<int>(std::min<int64_t>(y2 - y1, INT32_MAX))) +

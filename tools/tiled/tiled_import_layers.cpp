@@ -73,7 +73,13 @@ bool Importer::PlaceCells(FlatLayer* flat) {
     const int dx = static_cast<int>(flat->offset_x / tile_width_), dy = static_cast<int>(flat->offset_y / tile_height_);
     const std::string encoding = Text(layer, "encoding"), compression = Text(layer, "compression");
     std::string reason;
-    if (layer.contains("chunks") != infinite_)
+    // An empty layer of an infinite map may have no chunks at all; cells
+    // outside chunks there would be lost.
+    const json* data = layer.contains("data") ? &layer["data"] : nullptr;
+    const bool has_cells = data != nullptr && ((data->is_array() && !data->empty()) ||
+                                               (data->is_binary() && !data->get_binary().empty()) ||
+                                               (data->is_string() && !data->get<std::string>().empty()));
+    if (infinite_ ? !layer.contains("chunks") && has_cells : layer.contains("chunks"))
         return FailAt(flat->where, infinite_ ? "is not stored in chunks, as an infinite map's layers are"
                                              : "is stored in chunks, but the map is not infinite");
     if (!infinite_) {
