@@ -86,6 +86,8 @@ private:
     bool PlaceCells(FlatLayer* flat);
     bool SourceOf(uint32_t gid, const std::string& where, int* source);
     bool BuildTileLayer(const FlatLayer& flat);
+
+    // tiled_import_tiles.cpp
     bool TileFor(int source, const TileLook& look, int column, int row, const std::string& where, int* tile);
     bool Chain(int source, const TileLook& look, int column, int row, const std::string& where, int* head);
     bool NewTile(int* tile);
