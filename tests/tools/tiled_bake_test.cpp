@@ -14,6 +14,7 @@
 #include "engine/graphics/image_file.h"
 #include "engine/map/map.h"
 #include "engine/storage/default_file_system.h"
+#include "tests/support/engine_run.h"
 #include "tests/tools/tiled_test_support.h"
 
 namespace fs = std::filesystem;
@@ -122,8 +123,10 @@ struct TiledLayer {
 // The map as Tiled draws it: each layer's cells right-down, each tile at the
 // bottom-left corner of its cell, turned by its flags and coloured by its
 // layer.
+// With replace, a layer's pixels are kept as they are, each overwriting what
+// was drawn before: one layer's picture, to be drawn over others later.
 Picture DrawTiled(const std::vector<TiledLayer>& layers, const std::function<CSurface(uint32_t)>& image_of, int tw, int th,
-                  int width, int height) {
+                  int width, int height, bool replace = false) {
     Picture picture(width * tw, height * th);
     for (const TiledLayer& layer : layers) {
         if (!layer.visible) continue;
@@ -139,7 +142,10 @@ Picture DrawTiled(const std::vector<TiledLayer>& layers, const std::function<CSu
                     auto scale = [](uint8_t c, double f) { return static_cast<uint8_t>(std::lround(c * f)); };
                     p = PixelRGBA{scale(p.red, layer.colour[0]), scale(p.green, layer.colour[1]), scale(p.blue, layer.colour[2]),
                                   scale(p.alpha, layer.colour[3])};
-                    picture.Put(left + x, bottom - tile.GetHeight() + y, p);
+                    const int at_x = left + x, at_y = bottom - tile.GetHeight() + y;
+                    if (!replace) picture.Put(at_x, at_y, p);
+                    else if (at_x >= 0 && at_y >= 0 && at_x < picture.width && at_y < picture.height)
+                        picture.pixels[static_cast<size_t>(at_y) * picture.width + at_x] = p;
                 }
         }
     }
@@ -220,7 +226,9 @@ CSurface ImageOf(uint32_t gid) {
     return PatternTile(16, 16, 6);
 }
 
-TEST_F(TiledBakeTest, FlippedTintedTranslucentAndLargeCellsDrawAsTiledDrawsThem) {
+// The map of the drawing tests, 4x3 cells of 8x8 pixels, as Tiled JSON at
+// path; its three drawn layers as Tiled draws them in *layers.
+void WriteDrawnMap(const fs::path& path, std::vector<TiledLayer>* layers) {
     // 4x3 cells. Ground: tile 2 in all eight turns, tile 1 mirrored twice
     // (one tile for both), tile 4 (half translucent) turned.
     const std::vector<uint32_t> ground = {2, 2 | H, 2 | V, 2 | H | V, 2 | D, 2 | D | H, 2 | D | V, 2 | D | H | V,
@@ -243,7 +251,20 @@ TEST_F(TiledBakeTest, FlippedTintedTranslucentAndLargeCellsDrawAsTiledDrawsThem)
   {"type": "tilelayer", "name": "trees", "width": 4, "height": 3, "encoding": "base64", "data": ")" + Encoded(trees, "") + R"("},
   {"type": "tilelayer", "name": "gone", "width": 4, "height": 3, "opacity": 0, "data": )" + Ids(glass) + R"(}
  ]})";
-    Write(folder / "drawn.tmj", text);
+    Write(path, text);
+    TiledLayer g{ground, 4}, w{glass, 4}, t{trees, 4};
+    // The layer's tint times the group's; alpha times both opacities.
+    w.colour = {1, 128 / 255.0, 192 / 255.0, 0.5 * (192 / 255.0) * 0.8};
+    w.offset_x = 1;
+    *layers = {g, w, t};
+}
+
+TEST_F(TiledBakeTest, FlippedTintedTranslucentAndLargeCellsDrawAsTiledDrawsThem) {
+    std::vector<TiledLayer> drawn;
+    WriteDrawnMap(folder / "drawn.tmj", &drawn);
+    const std::vector<uint32_t>& ground = drawn[0].gids;
+    const std::vector<uint32_t>& glass = drawn[1].gids;
+    const std::vector<uint32_t>& trees = drawn[2].gids;
     CMap map = Import("drawn.tmj");
     ASSERT_FALSE(map.layers.empty());
 
@@ -257,11 +278,7 @@ TEST_F(TiledBakeTest, FlippedTintedTranslucentAndLargeCellsDrawAsTiledDrawsThem)
     EXPECT_EQ(map.layers[1].parallax_x, 0.25f);
     EXPECT_EQ(map.layers[1].parallax_y, 1.0f);
 
-    TiledLayer g{ground, 4}, w{glass, 4}, t{trees, 4};
-    // The layer's tint times the group's; alpha times both opacities.
-    w.colour = {1, 128 / 255.0, 192 / 255.0, 0.5 * (192 / 255.0) * 0.8};
-    w.offset_x = 1;
-    ExpectSamePicture(DrawMap(map), DrawTiled({g, w, t}, ImageOf, 8, 8, 4, 3));
+    ExpectSamePicture(DrawMap(map), DrawTiled(drawn, ImageOf, 8, 8, 4, 3));
 
     // One tile for one tile and flags: both mirrored 1s share theirs, which
     // obstructs where the mirrored shape lies.
@@ -310,6 +327,29 @@ TEST_F(TiledBakeTest, FlippedTintedTranslucentAndLargeCellsDrawAsTiledDrawsThem)
     ASSERT_EQ(xml.exit_code, 0) << xml.err;
     EXPECT_EQ(Read(folder / "xml/drawn.rmp"), Read(folder / "drawn.rmp"));
     EXPECT_EQ(Read(folder / "xml/drawn.rts"), Read(folder / "drawn.rts"));
+}
+
+// The imported map run by the real engine with its driver: the map engine
+// draws the map's area as the driver draws Tiled's layers blitted one over
+// another (the game compares the two screens, games/tiled_render).
+TEST_F(TiledBakeTest, TheEngineDrawsTheImportedMapAsTiledDrawsIt) {
+    std::vector<TiledLayer> drawn;
+    WriteDrawnMap(folder / "drawn.tmj", &drawn);
+    EngineRun engine({"tiled_render"});
+    const fs::path game = fs::path(engine.path()) / "games" / "tiled_render";
+    fs::create_directories(game / "maps");
+    fs::create_directories(game / "images");
+    ProcessResult made = RunTool({"import", (folder / "drawn.tmj").string(), "-o", (game / "maps" / "drawn.rmp").string()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const Picture layer = DrawTiled({drawn[i]}, ImageOf, 8, 8, 4, 3, true);
+        const CSurface image(layer.width, layer.height, layer.pixels.data());
+        ASSERT_TRUE(WriteImageFile(image, (game / "images" / ("layer" + std::to_string(i) + ".png")).string()));
+    }
+    EngineRunResult result = engine.Run({"-game", "tiled_render", "-parameters", std::to_string(drawn.size())}, "30000 close\n");
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("Script error"), std::string::npos) << result.out;
+    EXPECT_EQ(engine.LogEntries("tiled_render", "result.log"), (std::vector<std::string>{"32x24: ok", "done"}));
 }
 
 // Render orders other than right-down stack overlapping large tiles the
