@@ -2,8 +2,9 @@
 // written by the test (flipped cells, tinted and translucent layers in
 // groups, tiles larger than the grid, animations, infinite maps, templates),
 // imported by the real tool, loaded by the engine's map reader and drawn
-// from its layers and tiles; the picture must equal, pixel by pixel, the one
-// the test draws itself from the tile images the way Tiled draws the map.
+// from its layers and tiles (and once by the real engine in a test game);
+// the picture must equal, pixel by pixel, the one the test draws itself from
+// the tile images the way Tiled draws the map.
 // Every imported map exports and imports again to the same bytes.
 #include <gtest/gtest.h>
 
