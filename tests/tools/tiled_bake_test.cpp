@@ -118,7 +118,7 @@ struct TiledLayer {
     int width = 0;
     bool visible = true;
     std::array<double, 4> colour{1, 1, 1, 1};  // tint red, green, blue, alpha (times opacity)
-    int offset_x = 0;                          // in tiles
+    int offset_x = 0, offset_y = 0;            // in tiles
 };
 
 // The map as Tiled draws it: each layer's cells right-down, each tile at the
@@ -136,7 +136,7 @@ Picture DrawTiled(const std::vector<TiledLayer>& layers, const std::function<CSu
             if (gid == 0) continue;
             const CSurface tile = Turned(image_of(gid & 0x0fffffff), gid);
             const int left = (static_cast<int>(i) % layer.width + layer.offset_x) * tw;
-            const int bottom = (static_cast<int>(i) / layer.width + 1) * th;
+            const int bottom = (static_cast<int>(i) / layer.width + 1 + layer.offset_y) * th;
             for (int y = 0; y < tile.GetHeight(); ++y)
                 for (int x = 0; x < tile.GetWidth(); ++x) {
                     PixelRGBA p = tile.GetPixel(x, y);
@@ -379,6 +379,20 @@ TEST_F(TiledBakeTest, LargeTilesOverlapInTheMapsRenderOrder) {
             }
         ExpectSamePicture(DrawMap(map), DrawTiled(cells, ImageOf, 8, 8, 3, 3));
     }
+}
+
+// A tileset's drawing offset of whole tiles moves its tiles by whole cells.
+TEST_F(TiledBakeTest, TilesetOffsetsMoveTilesByWholeCells) {
+    const std::vector<uint32_t> cells = {1, 2 | V, 0, 1, 0, 2, 0, 0, 1};
+    Write(folder / "moved.tmj", std::string(R"({"type": "map", "width": 3, "height": 3, "tilewidth": 8, "tileheight": 8,
+ "tilesets": [{"firstgid": 1, "name": "tall", "tilewidth": 8, "tileheight": 16, "tilecount": 2, "columns": 2,
+   "image": "tall.png", "tileoffset": {"x": 8, "y": -8}}],
+ "layers": [{"type": "tilelayer", "name": "l", "width": 3, "height": 3, "data": )") + Ids(cells) + R"(}]})");
+    CMap map = Import("moved.tmj");
+    ASSERT_FALSE(map.layers.empty());
+    TiledLayer moved{cells, 3};
+    moved.offset_x = 1, moved.offset_y = -1;
+    ExpectSamePicture(DrawMap(map), DrawTiled({moved}, [](uint32_t gid) { return ImageOf(gid + 4); }, 8, 8, 3, 3));
 }
 
 TEST_F(TiledBakeTest, TilesThatDoNotFitTheGridAreRefusedWithBothSizes) {
