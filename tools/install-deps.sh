@@ -10,7 +10,7 @@ packages=(
   libopenal-dev libsndfile1-dev libopenmpt-dev libfluidsynth-dev timgm6mb-soundfont
   libmng-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
-  nlohmann-json3-dev libtinyxml2-dev
+  nlohmann-json3-dev libtinyxml2-dev libzstd-dev
   node-typescript
   xvfb xauth
 )

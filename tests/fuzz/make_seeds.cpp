@@ -14,6 +14,7 @@
 #include "tests/animation/flic_builder.h"
 #include "tests/animation/mng_builder.h"
 #include "tests/map/fixture_builder.h"
+#include "tests/support/base64_text.h"
 #include "tools/package/package_writer.h"
 
 namespace {
@@ -28,21 +29,7 @@ bool WriteSeed(const std::string& path, const std::string& text) {
     return WriteSeed(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-std::string Base64(const std::string& bytes) {
-    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t left = bytes.size() - i;
-        uint32_t n = static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << 16;
-        if (left > 1) n |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 1])) << 8;
-        if (left > 2) n |= static_cast<uint8_t>(bytes[i + 2]);
-        out += digits[(n >> 18) & 63];
-        out += digits[(n >> 12) & 63];
-        out += left > 1 ? digits[(n >> 6) & 63] : '=';
-        out += left > 2 ? digits[n & 63] : '=';
-    }
-    return out;
-}
+std::string Base64(const std::string& bytes) { return Base64Text(bytes); }
 
 // Tile ids as Tiled's base64 layer data: plain, zlib (15) or gzip (31).
 std::string LayerData(const std::vector<uint32_t>& ids, int window_bits) {
@@ -96,6 +83,29 @@ void TiledJsonSeeds(const std::string& folder, bool* ok) {
   {"type": "tilelayer", "name": "b", "width": 2, "height": 2, "encoding": "base64", "compression": "gzip",
    "data": ")" + LayerData({0, 4, 11, 12}, 31) + R"("},
   {"type": "tilelayer", "name": "c", "width": 2, "height": 2, "encoding": "base64", "data": ")" + LayerData({3, 0, 0, 12}, 0) + R"("}]})");
+    // What is drawn into tiles: flipped cells, a tinted translucent group
+    // with an offset, tall tiles, animations sharing a frame.
+    *ok &= WriteSeed(folder + "/baked.tmj", R"({"type": "map", "width": 3, "height": 3, "tilewidth": 8, "tileheight": 8,
+ "renderorder": "left-up", "properties": [{"name": "start_direction", "type": "string", "value": "west"},
+  {"name": "start_x", "type": "string", "value": "4"}, {"name": "AutomappingRadius", "type": "int", "value": 1}],
+ "tilesets": [{"firstgid": 1, "source": "village.tsj"},
+  {"firstgid": 5, "name": "tall", "tilewidth": 8, "tileheight": 16, "tilecount": 2, "columns": 2, "margin": 1, "spacing": 1,
+   "image": "sheet.png", "tileoffset": {"x": 0, "y": 8}, "wangsets": [{"name": "w"}], "tiles": [
+    {"id": 0, "probability": 0.5, "animation": [{"tileid": 1, "duration": 30}, {"tileid": 0, "duration": 90}],
+     "objectgroup": {"objects": [{"id": 1, "x": 3, "y": 10, "width": 6, "height": 4, "rotation": 30}]}}]}],
+ "layers": [
+  {"type": "tilelayer", "name": "ground", "width": 3, "height": 3, "data": [1, 2147483650, 1073741827, 3758096388, 536870913, 0, 2, 5, 6]},
+  {"type": "group", "name": "g", "opacity": 0.5, "tintcolor": "#80ff8040", "offsetx": 8, "parallaxx": 0.5, "layers": [
+   {"type": "tilelayer", "name": "glass", "width": 3, "height": 3, "opacity": 0.25, "data": [0, 5, 0, 6, 2684354565, 0, 0, 0, 1]},
+   {"type": "objectgroup", "name": "o", "objects": [{"id": 2, "template": "door.tj", "x": 3}, {"id": 3, "type": "Effect"},
+    {"id": 4, "type": "Person", "name": "P", "x": 1, "y": 2}]}]},
+  {"type": "tilelayer", "name": "gone", "width": 3, "height": 3, "opacity": 0, "data": [1, 2, 3, 4, 1, 2, 3, 4, 1]}]})");
+    *ok &= WriteSeed(folder + "/infinite.tmj", R"({"type": "map", "infinite": true, "width": 2, "height": 2, "tilewidth": 8,
+ "tileheight": 8, "tilesets": [{"firstgid": 1, "source": "village.tsj"}],
+ "layers": [{"type": "tilelayer", "name": "a", "encoding": "base64", "compression": "gzip",
+   "chunks": [{"x": -2, "y": -2, "width": 2, "height": 2, "data": ")" + LayerData({1, 2, 3, 4}, 31) + R"("},
+              {"x": 4, "y": 0, "width": 1, "height": 2, "data": ")" + LayerData({2, 2147483649}, 31) + R"("}]},
+  {"type": "objectgroup", "name": "o", "objects": [{"id": 1, "type": "trigger", "x": -10, "y": -3}]}]})");
 }
 
 // Maps in Tiled's XML form, over sheet.png and village.tsx.
@@ -130,6 +140,20 @@ void TiledXmlSeeds(const std::string& folder, bool* ok) {
  <layer name="a" width="2" height="2"><data><tile gid="1"/><tile gid="2"/><tile/><tile gid="4"/></data></layer>
  <layer name="b" width="2" height="2"><data encoding="base64" compression="gzip">)" + LayerData({0, 4, 3, 2}, 31) + R"(</data></layer>
  <layer name="c" width="2" height="2"><data encoding="base64">)" + LayerData({1, 1, 0, 0}, 0) + R"(</data></layer>
+</map>
+)");
+    *ok &= WriteSeed(folder + "/baked.tmx", R"(<map width="2" height="2" tilewidth="8" tileheight="8" infinite="1">
+ <editorsettings><chunksize width="2" height="2"/></editorsettings>
+ <tileset firstgid="1" source="village.tsx"/>
+ <tileset firstgid="9" name="pictures" tilewidth="16" tileheight="16" tilecount="1" columns="0">
+  <grid orientation="orthogonal" width="1" height="1"/>
+  <tile id="2" x="1" y="1" width="16" height="16"><image source="sheet.png" width="19" height="19" trans="ff00ff"/></tile>
+ </tileset>
+ <group name="g" tintcolor="#ff0000" offsety="-8">
+  <layer name="a" width="4" height="2"><data encoding="csv"><chunk x="0" y="0" width="2" height="2">1,11,
+2147483650,0</chunk><chunk x="2" y="0" width="2" height="2">0,3,4,1</chunk></data></layer>
+ </group>
+ <objectgroup name="o"><object id="1" template="guard.tx" x="4" y="4"/><object id="2" type="obstruction" x="0" y="0"><ellipse/></object></objectgroup>
 </map>
 )");
 }

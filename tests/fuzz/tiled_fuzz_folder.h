@@ -23,7 +23,8 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
 }
 
 // Made once per process: sheet.png (2x2 tiles of 8x8 with a pixel of margin
-// and spacing), village.tsj and village.tsx over it.
+// and spacing), village.tsj and village.tsx over it, and the object
+// templates guard.tx and door.tj.
 inline const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = [] {
         std::filesystem::path made = std::filesystem::temp_directory_path() /
@@ -42,6 +43,10 @@ inline const std::filesystem::path& Folder() {
  <image source="sheet.png" width="19" height="19"/>
  <tile id="3"><objectgroup><object id="1" x="0" y="4" width="8" height="4"/></objectgroup></tile>
 </tileset>)");
+        WriteText(made / "guard.tx", R"(<template><object name="Guard" type="person">
+ <properties><property name="spriteset" value="guard.rss"/></properties></object></template>)");
+        WriteText(made / "door.tj", R"({"type": "template", "object": {"type": "trigger", "y": 4,
+ "properties": [{"name": "script", "type": "string", "value": "Door();"}]}})");
         std::filesystem::create_directories(made / "out");
         std::atexit([] { std::error_code ignored; std::filesystem::remove_all(Folder(), ignored); });
         return made;

@@ -3,7 +3,6 @@
 // it gives the same bytes; features a map cannot hold are refused by name.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,24 +11,15 @@
 #include "engine/graphics/image_file.h"
 #include "engine/map/map.h"
 #include "engine/storage/default_file_system.h"
-#include "tests/support/engine_process.h"
+#include "tests/tools/tiled_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-ProcessResult RunTool(const std::vector<std::string>& args) {
-    std::vector<std::string> command = {StagePath("tools/talvek-map")};
-    command.insert(command.end(), args.begin(), args.end());
-    return RunProcess(command, {});
-}
-
-std::string Read(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using tiled_test::Read;
+using tiled_test::RunTool;
+using tiled_test::Write;
 
 // Four 8x8 tiles in a 2x2 sheet with 1 pixel of margin and spacing: tile i
 // is filled with red = 50 * (i + 1).
@@ -79,23 +69,7 @@ const char kMap[] = R"({"type": "map", "orientation": "orthogonal", "infinite": 
 
 // The same map in Tiled's XML form, the upper layer as zlib-compressed base64.
 std::string XmlMap() {
-    uint32_t cells[6] = {0, 0, 4, 0, 3, 0};
-    uLongf size = compressBound(sizeof(cells));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(cells), sizeof(cells));
-    packed.resize(size);
-    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string base64;
-    for (size_t i = 0; i < packed.size(); i += 3) {
-        size_t left = packed.size() - i;
-        uint32_t n = static_cast<uint32_t>(static_cast<uint8_t>(packed[i])) << 16;
-        if (left > 1) n |= static_cast<uint32_t>(static_cast<uint8_t>(packed[i + 1])) << 8;
-        if (left > 2) n |= static_cast<uint8_t>(packed[i + 2]);
-        base64 += digits[(n >> 18) & 63];
-        base64 += digits[(n >> 12) & 63];
-        base64 += left > 1 ? digits[(n >> 6) & 63] : '=';
-        base64 += left > 2 ? digits[n & 63] : '=';
-    }
+    const std::string base64 = tiled_test::Encoded({0, 0, 4, 0, 3, 0}, "zlib");
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.10" orientation="orthogonal" renderorder="right-down" width="3" height="2" tilewidth="8" tileheight="8" infinite="0">
  <properties>
@@ -179,18 +153,22 @@ TEST_F(TiledToolTest, ImportedMapLoadsWithItsLayersTilesEntitiesAndZones) {
     EXPECT_EQ(sky.parallax_y, 0.25f);
     EXPECT_EQ(sky.scroll_x, 1.5f);
     EXPECT_TRUE(sky.reflective);
-    EXPECT_EQ(sky.GetTiles(), (std::vector<int>{4, 4, 3, 4, 2, 4}));  // empty cells: the added empty tile
+    EXPECT_EQ(sky.GetTiles(), (std::vector<int>{5, 5, 3, 5, 2, 5}));  // empty cells: the added empty tile
 
     const CTileset& tiles = map.tileset;
-    ASSERT_EQ(tiles.GetNumTiles(), 5);
+    ASSERT_EQ(tiles.GetNumTiles(), 6);
     EXPECT_EQ(tiles.GetTile(2).image.GetPixel(3, 3), (PixelRGBA{150, 0, 0, 255}));  // margin and spacing skipped
-    EXPECT_EQ(tiles.GetTile(4).image.GetPixel(0, 0).alpha, 0);
+    EXPECT_EQ(tiles.GetTile(5).image.GetPixel(0, 0).alpha, 0);
+    // Tile 2 is shown as it is by a cell, so the animation's second frame
+    // is a tile of its own (4) with tile 2's pixels.
     EXPECT_TRUE(tiles.GetTile(1).animated);
-    EXPECT_EQ(tiles.GetTile(1).next_tile, 2);
+    EXPECT_EQ(tiles.GetTile(1).next_tile, 4);
     EXPECT_EQ(tiles.GetTile(1).delay, 5);  // 100 ms at 60 updates a second: 6 updates
-    EXPECT_TRUE(tiles.GetTile(2).animated);
-    EXPECT_EQ(tiles.GetTile(2).next_tile, 1);
-    EXPECT_EQ(tiles.GetTile(2).delay, 2);
+    EXPECT_FALSE(tiles.GetTile(2).animated);
+    EXPECT_TRUE(tiles.GetTile(4).animated);
+    EXPECT_EQ(tiles.GetTile(4).next_tile, 1);
+    EXPECT_EQ(tiles.GetTile(4).delay, 2);
+    EXPECT_EQ(tiles.GetTile(4).image.GetPixel(3, 3), (PixelRGBA{150, 0, 0, 255}));
     EXPECT_EQ(tiles.GetTile(1).name, "water");
     EXPECT_EQ(tiles.GetTile(3).obstruction.GetSegments(),
               (std::vector<Segment>{{0, 4, 8, 4}, {8, 4, 8, 8}, {8, 8, 0, 8}, {0, 8, 0, 4}, {1, 1, 7, 1}}));
@@ -254,16 +232,27 @@ TEST_F(TiledToolTest, RefusesWhatAMapCannotHoldByName) {
         const char* name;
         std::string from, to;  // replaced in the JSON map
         const char* message;
+        bool strict = false;
     } cases[] = {
-        {"infinite", "\"infinite\": false", "\"infinite\": true", "is an infinite map"},
+        {"infinite without chunks", "\"infinite\": false", "\"infinite\": true",
+         "layer 'ground' is not stored in chunks, as an infinite map's layers are"},
         {"hexagonal", "\"orientation\": \"orthogonal\"", "\"orientation\": \"hexagonal\"", "has hexagonal orientation"},
-        {"flipped", "[1, 2, 3, 4, 1, 2]", "[1, 2, 3, 2147483652, 1, 2]", "layer 'ground' cell (0, 1) holds a flipped"},
-        {"unknown gid", "[1, 2, 3, 4, 1, 2]", "[1, 2, 3, 9, 1, 2]", "holds tile id 9, which no tileset has"},
+        {"isometric", "\"orientation\": \"orthogonal\"", "\"orientation\": \"isometric\"", "has isometric orientation"},
+        {"staggered", "\"orientation\": \"orthogonal\"", "\"orientation\": \"staggered\"", "has staggered orientation"},
+        {"unknown gid", "[1, 2, 3, 4, 1, 2]", "[1, 2, 3, 9, 1, 2]", "layer 'ground' cell (0, 1) holds tile id 9, which no tileset has"},
         {"gid beyond 32 bits", "[1, 2, 3, 4, 1, 2]", "[1, 2, 3, 4294967297, 1, 2]", "layer 'ground' has a cell that is not a tile id"},
-        {"unknown property", "\"name\": \"music\"", "\"name\": \"weather\"", "unknown property 'weather'"},
-        {"opacity", "\"opacity\": 1, \"visible\": true,\n   \"data\": [1", "\"opacity\": 0.5, \"visible\": true,\n   \"data\": [1",
-         "layer 'ground' has an opacity"},
-        {"object type", "\"type\": \"trigger\"", "\"type\": \"chest\"", "is of type 'chest'"},
+        {"unknown property, strict", "\"name\": \"music\"", "\"name\": \"weather\"",
+         "unknown property 'weather' is ignored (refused with --strict)", true},
+        {"object type, strict", "\"type\": \"trigger\"", "\"type\": \"chest\"",
+         "object #6 is skipped: objects of type 'chest'", true},
+        {"opacity beyond 1", "\"opacity\": 1, \"visible\": true,\n   \"data\": [1", "\"opacity\": 2, \"visible\": true,\n   \"data\": [1",
+         "layer 'ground' has an opacity that is not from 0 to 1"},
+        {"tint that is no colour", "\"opacity\": 1, \"visible\": true,\n   \"data\": [1",
+         "\"tintcolor\": \"red\", \"visible\": true,\n   \"data\": [1", "layer 'ground' has a tint colour that is not #rrggbb"},
+        {"offset of part of a tile", "\"opacity\": 1, \"visible\": true,\n   \"data\": [1",
+         "\"offsetx\": 4, \"visible\": true,\n   \"data\": [1", "layer 'ground' is offset by 4x0 pixels, which are not whole tiles of 8x8"},
+        {"start direction", "\"name\": \"start_x\", \"type\": \"int\", \"value\": 12", "\"name\": \"start_direction\", \"type\": \"string\", \"value\": \"up\"",
+         "property 'start_direction' must be a direction (north"},
         {"escaping tileset", "\"name\": \"music\", \"type\": \"string\", \"value\": \"town.ogg\"",
          "\"name\": \"tileset\", \"type\": \"string\", \"value\": \"../../evil.rts\"", "would lie outside"},
         {"tileset name with a zero byte", "\"name\": \"music\", \"type\": \"string\", \"value\": \"town.ogg\"",
@@ -290,7 +279,9 @@ TEST_F(TiledToolTest, RefusesWhatAMapCannotHoldByName) {
         ASSERT_NE(at, std::string::npos) << test.name;
         text.replace(at, test.from.size(), test.to);
         Write(folder / "bad.tmj", text);
-        ProcessResult result = RunTool({"import", (folder / "bad.tmj").string()});
+        std::vector<std::string> args = {"import", (folder / "bad.tmj").string()};
+        if (test.strict) args.push_back("--strict");
+        ProcessResult result = RunTool(args);
         EXPECT_EQ(result.exit_code, 1) << test.name;
         EXPECT_NE(result.err.find(test.message), std::string::npos) << test.name << ": " << result.err;
         EXPECT_FALSE(fs::exists(folder / "bad.rmp")) << test.name;

@@ -1,7 +1,6 @@
 #include "tools/tiled/tiled_document.h"
 
 #include <tinyxml2.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -31,10 +30,22 @@ json AttributeValue(const char* text) {
     return std::string(text);
 }
 
+// Attributes that are text whatever they hold: a layer named "2" keeps its
+// name, a transparent colour "000000" stays a colour.
+bool IsTextAttribute(const char* name) {
+    static const char* const kText[] = {"name", "type", "class", "source", "template", "tintcolor", "trans",
+                                        "encoding", "compression", "orientation", "renderorder", "version",
+                                        "tiledversion", "backgroundcolor", "color", "draworder", "tilerendersize",
+                                        "fillmode", "objectalignment", "staggeraxis", "staggerindex"};
+    for (const char* text : kText)
+        if (std::strcmp(name, text) == 0) return true;
+    return false;
+}
+
 json Attributes(const tinyxml2::XMLElement& element) {
     json out = json::object();
     for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a != nullptr; a = a->Next())
-        out[a->Name()] = AttributeValue(a->Value());
+        out[a->Name()] = IsTextAttribute(a->Name()) ? json(std::string(a->Value())) : AttributeValue(a->Value());
     return out;
 }
 
@@ -47,11 +58,14 @@ json Properties(const tinyxml2::XMLElement& element) {
         std::string type = p->Attribute("type") ? p->Attribute("type") : "string";
         const char* raw = p->Attribute("value");
         if (raw == nullptr) raw = p->GetText() ? p->GetText() : "";  // multi-line texts
-        json value;
-        if (type == "int") value = std::strtoll(raw, nullptr, 10);
-        else if (type == "float") value = std::strtod(raw, nullptr);
-        else if (type == "bool") value = std::strcmp(raw, "true") == 0;
-        else value = std::string(raw);
+        // The value stays text: the importer reads a property by what it
+        // holds, whatever type it was declared with. A class value is an
+        // object of its members.
+        json value = std::string(raw);
+        if (type == "class") {
+            value = json::object();
+            for (const json& member : Properties(*p)) value[member["name"].get<std::string>()] = member["value"];
+        }
         list.push_back({{"name", p->Attribute("name") ? p->Attribute("name") : ""}, {"type", type}, {"value", value}});
     }
     return list;
@@ -92,21 +106,32 @@ json ObjectGroup(const tinyxml2::XMLElement& element) {
     return group;
 }
 
+// An <image> element as the JSON fields Tiled writes beside "image".
+void ImageFields(const tinyxml2::XMLElement* image, json* owner) {
+    if (image == nullptr) return;
+    json attributes = Attributes(*image);
+    if (attributes.contains("source")) (*owner)["image"] = attributes["source"];
+    if (attributes.contains("width")) (*owner)["imagewidth"] = attributes["width"];
+    if (attributes.contains("height")) (*owner)["imageheight"] = attributes["height"];
+    if (attributes.contains("trans")) (*owner)["transparentcolor"] = "#" + attributes["trans"].get<std::string>();
+}
+
 json Tileset(const tinyxml2::XMLElement& element) {
     json tileset = Attributes(element);
     tileset["properties"] = Properties(element);
-    if (const tinyxml2::XMLElement* image = element.FirstChildElement("image")) {
-        json attributes = Attributes(*image);
-        if (attributes.contains("source")) tileset["image"] = attributes["source"];
-        if (attributes.contains("width")) tileset["imagewidth"] = attributes["width"];
-        if (attributes.contains("height")) tileset["imageheight"] = attributes["height"];
-    }
-    if (element.FirstChildElement("wangsets")) tileset["wangsets"] = json::array({json::object()});
+    ImageFields(element.FirstChildElement("image"), &tileset);
+    if (const tinyxml2::XMLElement* offset = element.FirstChildElement("tileoffset")) tileset["tileoffset"] = Attributes(*offset);
+    // Editor-only parts, marked so that the importer can say it dropped them.
+    const std::pair<const char*, const char*> editor_only[] = {{"wangsets", "wangsets"}, {"terraintypes", "terrains"},
+                                                               {"transformations", "transformations"}, {"grid", "grid"},
+                                                               {"editorsettings", "editorsettings"}};
+    for (const auto& part : editor_only)
+        if (element.FirstChildElement(part.first)) tileset[part.second] = json::array({json::object()});
     json tiles = json::array();
     for (const tinyxml2::XMLElement* t = element.FirstChildElement("tile"); t != nullptr; t = t->NextSiblingElement("tile")) {
         json tile = Attributes(*t);
         tile["properties"] = Properties(*t);
-        if (const tinyxml2::XMLElement* image = t->FirstChildElement("image")) tile["image"] = Attributes(*image)["source"];
+        ImageFields(t->FirstChildElement("image"), &tile);
         if (const tinyxml2::XMLElement* animation = t->FirstChildElement("animation")) {
             tile["animation"] = json::array();
             for (const tinyxml2::XMLElement* f = animation->FirstChildElement("frame"); f != nullptr;
@@ -134,6 +159,23 @@ json CellValue(const std::string& text) {
     return text;
 }
 
+// The cells of a <data> or <chunk> element: ids for CSV and <tile>
+// elements, the base64 text as it is.
+json CellData(const tinyxml2::XMLElement& holder, const std::string& encoding) {
+    if (encoding == "csv") {
+        json ids = json::array();
+        std::string text = holder.GetText() ? holder.GetText() : "";
+        std::istringstream cells(text);
+        for (std::string cell; std::getline(cells, cell, ',');) ids.push_back(CellValue(cell));
+        return ids;
+    }
+    if (encoding == "base64") return holder.GetText() ? holder.GetText() : "";
+    json ids = json::array();
+    for (const tinyxml2::XMLElement* t = holder.FirstChildElement("tile"); t != nullptr; t = t->NextSiblingElement("tile"))
+        ids.push_back(t->Attribute("gid") ? CellValue(t->Attribute("gid")) : json(uint64_t{0}));
+    return ids;
+}
+
 json Layer(const tinyxml2::XMLElement& element) {
     std::string kind = element.Name();
     if (kind == "objectgroup") return ObjectGroup(element);
@@ -145,22 +187,17 @@ json Layer(const tinyxml2::XMLElement& element) {
             json attributes = Attributes(*data);
             std::string encoding = attributes.contains("encoding") && attributes["encoding"].is_string()
                                        ? attributes["encoding"].get<std::string>() : "";
-            if (data->FirstChildElement("chunk")) layer["chunks"] = json::array({json::object()});
-            if (encoding == "csv") {
-                json ids = json::array();
-                std::string text = data->GetText() ? data->GetText() : "";
-                std::istringstream cells(text);
-                for (std::string cell; std::getline(cells, cell, ',');) ids.push_back(CellValue(cell));
-                layer["data"] = ids;
-            } else if (encoding == "base64") {
-                layer["encoding"] = "base64";
-                if (attributes.contains("compression")) layer["compression"] = attributes["compression"];
-                layer["data"] = data->GetText() ? data->GetText() : "";
+            if (encoding == "base64") layer["encoding"] = "base64";
+            if (attributes.contains("compression")) layer["compression"] = attributes["compression"];
+            if (data->FirstChildElement("chunk")) {
+                layer["chunks"] = json::array();
+                for (const tinyxml2::XMLElement* c = data->FirstChildElement("chunk"); c != nullptr; c = c->NextSiblingElement("chunk")) {
+                    json chunk = Attributes(*c);
+                    chunk["data"] = CellData(*c, encoding);
+                    layer["chunks"].push_back(chunk);
+                }
             } else {
-                json ids = json::array();
-                for (const tinyxml2::XMLElement* t = data->FirstChildElement("tile"); t != nullptr; t = t->NextSiblingElement("tile"))
-                    ids.push_back(t->Attribute("gid") ? CellValue(t->Attribute("gid")) : json(uint64_t{0}));
-                layer["data"] = ids;
+                layer["data"] = CellData(*data, encoding);
             }
         }
     } else if (kind == "imagelayer") {
@@ -199,6 +236,13 @@ bool LoadXml(const std::string& path, const std::string& bytes, json* document, 
         *document = Tileset(*root);
         return true;
     }
+    if (name == "template") {
+        json object_template = {{"type", "template"}};
+        if (const tinyxml2::XMLElement* tileset = root->FirstChildElement("tileset")) object_template["tileset"] = Attributes(*tileset);
+        if (const tinyxml2::XMLElement* object = root->FirstChildElement("object")) object_template["object"] = Object(*object);
+        *document = object_template;
+        return true;
+    }
     if (name != "map") {
         *error = "'" + path + "' is neither a Tiled map nor a tileset";
         return false;
@@ -206,6 +250,7 @@ bool LoadXml(const std::string& path, const std::string& bytes, json* document, 
     json map = Attributes(*root);
     map["type"] = "map";
     map["properties"] = Properties(*root);
+    if (root->FirstChildElement("editorsettings")) map["editorsettings"] = json::object();
     map["tilesets"] = json::array();
     for (const tinyxml2::XMLElement* t = root->FirstChildElement("tileset"); t != nullptr; t = t->NextSiblingElement("tileset"))
         map["tilesets"].push_back(Tileset(*t));
@@ -275,40 +320,6 @@ json ParseCompactly(const std::string& bytes, bool* too_deep) {
     return json::parse(bytes, capture, false);
 }
 
-bool DecodeBase64(const std::string& text, std::string* out) {
-    static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    out->clear();
-    unsigned value = 0;
-    int bits = 0;
-    for (char c : text) {
-        if (c == '=' || std::isspace(static_cast<unsigned char>(c))) continue;
-        size_t digit = kDigits.find(c);
-        if (digit == std::string::npos) return false;
-        value = (value << 6) | static_cast<unsigned>(digit);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out->push_back(static_cast<char>((value >> bits) & 0xff));
-        }
-    }
-    return true;
-}
-
-// Inflates zlib (window_bits 15) or gzip (31) data of exactly `size` bytes.
-bool Inflate(const std::string& packed, int window_bits, size_t size, std::string* out) {
-    out->assign(size, '\0');
-    z_stream stream{};
-    if (inflateInit2(&stream, window_bits) != Z_OK) return false;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = reinterpret_cast<Bytef*>(&(*out)[0]);
-    stream.avail_out = static_cast<uInt>(size);
-    int result = inflate(&stream, Z_FINISH);
-    bool whole = result == Z_STREAM_END && stream.avail_out == 0;
-    inflateEnd(&stream);
-    return whole;
-}
-
 }  // namespace
 
 bool IsUtf8(const std::string& text) {
@@ -338,9 +349,9 @@ bool IsUtf8(const std::string& text) {
 }
 
 bool LoadTiledDocument(const std::string& path, json* document, std::string* error) {
-    const bool xml = EndsWith(path, ".tmx") || EndsWith(path, ".tsx");
-    if (!xml && !(EndsWith(path, ".tmj") || EndsWith(path, ".tsj") || EndsWith(path, ".json"))) {
-        *error = "'" + path + "': expected a Tiled file (.tmj, .tsj, .json, .tmx or .tsx)";
+    const bool xml = EndsWith(path, ".tmx") || EndsWith(path, ".tsx") || EndsWith(path, ".tx");
+    if (!xml && !(EndsWith(path, ".tmj") || EndsWith(path, ".tsj") || EndsWith(path, ".tj") || EndsWith(path, ".json"))) {
+        *error = "'" + path + "': expected a Tiled file (.tmj, .tsj, .tj, .json, .tmx, .tsx or .tx)";
         return false;
     }
     std::string bytes;
@@ -354,60 +365,6 @@ bool LoadTiledDocument(const std::string& path, json* document, std::string* err
     }
     if (document->is_discarded() || !document->is_object()) {
         *error = "'" + path + "' is not valid JSON";
-        return false;
-    }
-    return true;
-}
-
-bool DecodeLayerData(const json& layer, size_t cells, std::vector<uint32_t>* gids, std::string* error) {
-    const json& data = layer.contains("data") ? layer["data"] : json();
-    gids->clear();
-    if (data.is_binary()) {
-        const std::vector<uint8_t>& bytes = data.get_binary();
-        for (size_t i = 0; i + 3 < bytes.size(); i += 4)
-            gids->push_back(static_cast<uint32_t>(bytes[i]) | static_cast<uint32_t>(bytes[i + 1]) << 8 |
-                            static_cast<uint32_t>(bytes[i + 2]) << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24);
-    } else if (data.is_array()) {
-        for (const json& id : data) {
-            if (!id.is_number_unsigned() || id.get<uint64_t>() > 0xffffffffu) {
-                *error = "a cell that is not a tile id";
-                return false;
-            }
-            gids->push_back(static_cast<uint32_t>(id.get<uint64_t>()));
-        }
-    } else if (data.is_string() && layer.contains("encoding") && layer["encoding"] == "base64") {
-        std::string raw, bytes;
-        if (!DecodeBase64(data.get<std::string>(), &raw)) {
-            *error = "layer data that is not base64";
-            return false;
-        }
-        std::string compression =
-            layer.contains("compression") && layer["compression"].is_string() ? layer["compression"].get<std::string>() : "";
-        if (compression.empty()) bytes = raw;
-        else if (compression == "zlib" || compression == "gzip") {
-            if (!Inflate(raw, compression == "zlib" ? 15 : 31, cells * 4, &bytes)) {
-                *error = "layer data that does not inflate to its " + std::to_string(cells) + " cells";
-                return false;
-            }
-        } else {
-            *error = "layer data compressed with '" + compression + "' (only zlib and gzip are read)";
-            return false;
-        }
-        if (bytes.size() % 4 != 0) {
-            *error = "layer data of a length that is not whole tile ids";
-            return false;
-        }
-        for (size_t i = 0; i < bytes.size(); i += 4)
-            gids->push_back(static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) |
-                            static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 1])) << 8 |
-                            static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 2])) << 16 |
-                            static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 3])) << 24);
-    } else {
-        *error = "layer data in a form this tool does not read";
-        return false;
-    }
-    if (gids->size() != cells) {
-        *error = "layer data of " + std::to_string(gids->size()) + " cells where the layer has " + std::to_string(cells);
         return false;
     }
     return true;

@@ -14,8 +14,3 @@ bool LoadTiledDocument(const std::string& path, nlohmann::json* document, std::s
 // Whether text is well-formed UTF-8, the only text Tiled's files hold (maps
 // of ours hold 8-bit text, which may be anything).
 bool IsUtf8(const std::string& text);
-
-// Layer data as Tiled stores it: a JSON array of global tile ids, CSV text, or
-// base64 text of little-endian 32-bit ids, plain or compressed with zlib or
-// gzip. False with the reason in *error.
-bool DecodeLayerData(const nlohmann::json& layer, size_t cells, std::vector<uint32_t>* gids, std::string* error);

@@ -53,8 +53,12 @@ json SegmentObject(int id, const Segment& s, const char* type) {
 }
 
 // Chains that loop back to their first tile are written as Tiled
-// animations; every other link is kept in the tile's own properties.
-void AnimationsOf(const CTileset& tileset, std::vector<json>* animations, std::set<int>* covered) {
+// animations, on the one tile of the ring that cells show (Tiled animates
+// only that tile) and only where every tile of the ring obstructs as that
+// one does (Tiled knows one collision shape for an animated tile); every
+// other link is kept in the tile's own properties.
+void AnimationsOf(const CTileset& tileset, const std::vector<bool>& held, int fps, std::vector<json>* animations,
+                  std::set<int>* covered) {
     const int count = tileset.GetNumTiles();
     animations->assign(static_cast<size_t>(count), json());
     for (int start = 0; start < count; ++start) {
@@ -67,19 +71,32 @@ void AnimationsOf(const CTileset& tileset, std::vector<json>* animations, std::s
             at = tileset.GetTile(at).next_tile;
         }
         if (at != start) continue;
+        const auto shown = std::count_if(walk.begin(), walk.end(), [&](int tile) { return held[static_cast<size_t>(tile)]; });
+        if (shown > 1) continue;
+        const auto head = shown == 1 ? std::find_if(walk.begin(), walk.end(), [&](int tile) { return held[static_cast<size_t>(tile)]; })
+                                     : walk.begin();
+        std::rotate(walk.begin(), head, walk.end());
+        const auto& segments = tileset.GetTile(walk[0]).obstruction.GetSegments();
+        if (!std::all_of(walk.begin(), walk.end(), [&](int tile) { return tileset.GetTile(tile).obstruction.GetSegments() == segments; }))
+            continue;
         json frames = json::array();
         for (int tile : walk) {
-            frames.push_back({{"tileid", tile}, {"duration", DurationOfDelay(tileset.GetTile(tile).delay)}});
+            frames.push_back({{"tileid", tile}, {"duration", DurationOfDelay(tileset.GetTile(tile).delay, fps)}});
             covered->insert(tile);
         }
-        (*animations)[static_cast<size_t>(start)] = frames;
+        (*animations)[static_cast<size_t>(walk[0])] = frames;
     }
 }
 
-json TilesetDocument(const CTileset& tileset, const std::string& image_name, int columns, int rows) {
+json TilesetDocument(const CMap& map, const std::string& image_name, int columns, int rows, int fps) {
+    const CTileset& tileset = map.tileset;
+    std::vector<bool> held(static_cast<size_t>(tileset.GetNumTiles()), false);
+    for (const CLayer& layer : map.layers)
+        for (int tile : layer.GetTiles())
+            if (tileset.IsValidTile(tile)) held[static_cast<size_t>(tile)] = true;
     std::vector<json> animations;
     std::set<int> covered;
-    AnimationsOf(tileset, &animations, &covered);
+    AnimationsOf(tileset, held, fps, &animations, &covered);
     json tiles = json::array();
     for (int i = 0; i < tileset.GetNumTiles(); ++i) {
         const CTile& tile = tileset.GetTile(i);
@@ -161,7 +178,7 @@ json LayerDocument(const CLayer& layer, int id) {
 
 }  // namespace
 
-bool ExportTiledMap(const CMap& map, const std::string& tmj_path, std::string* error) {
+bool ExportTiledMap(const CMap& map, const std::string& tmj_path, int fps, std::string* error) {
     const CTileset& tileset = map.tileset;
     if (tileset.GetNumTiles() == 0) {
         *error = "the map's tileset has no tiles";
@@ -229,7 +246,7 @@ bool ExportTiledMap(const CMap& map, const std::string& tmj_path, std::string* e
     // Both documents are made before any file is written, so a text Tiled
     // cannot hold leaves no file behind.
     std::string tileset_text, map_text;
-    if (!DumpUtf8(TilesetDocument(tileset, png, columns, rows), &tileset_text, error) ||
+    if (!DumpUtf8(TilesetDocument(map, png, columns, rows, fps), &tileset_text, error) ||
         !DumpUtf8(document, &map_text, error))
         return false;
     const fs::path folder = target.parent_path();

@@ -7,6 +7,10 @@
 
 #include "engine/map/map.h"
 
-// Writes tmj_path and, beside it, <stem>.tsj and <stem>.png. False with the
-// reason in *error.
-bool ExportTiledMap(const CMap& map, const std::string& tmj_path, std::string* error);
+// Writes tmj_path and, beside it, <stem>.tsj and <stem>.png; animation
+// delays become durations at fps updates a second. False with the reason in
+// *error.
+bool ExportTiledMap(const CMap& map, const std::string& tmj_path, int fps, std::string* error);
+inline bool ExportTiledMap(const CMap& map, const std::string& tmj_path, std::string* error) {
+    return ExportTiledMap(map, tmj_path, 60, error);
+}
