@@ -87,7 +87,9 @@ void HandPlayerKeysToInput(const EngineConfig& config) {
             codes[slot] = KeyNameToCode(keys.keys[slot].c_str());
         }
         device_hooks::SetPlayerKeys(player, codes, keys.allow_keyboard_input, keys.allow_joypad_input);
+        device_hooks::SetPlayerJoypad(player, keys.joypad);
     }
+    device_hooks::SetRawJoystickLayout(config.joystick_layout == "raw");
 }
 
 SDL_Window* CreateMainWindow() {
