@@ -12,6 +12,7 @@
 #include "engine/platform/random.h"
 #include "engine/platform/reported_configuration.h"
 #include "engine/platform/software_renderer.h"
+#include "engine/platform/video_backends.h"
 #include "engine/startup/command_line.h"
 #include "engine/startup/device_hooks.h"
 #include "engine/startup/engine_config.h"
@@ -143,6 +144,7 @@ int RunEngine(int argc, char** argv) {
     SetReportedConfiguration(reported);
 
     LimitSoftwareRendererThreads();
+    SkipUnreachableVideoBackends();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_JOYSTICK) != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return FailStartup("Error: Could not register the window class");
