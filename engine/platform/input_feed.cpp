@@ -362,6 +362,9 @@ void LoadFeed(FeedState* feed) {
     text << file.rdbuf();
     std::vector<std::string> errors;
     feed->events = ParseInputFeed(text.str(), &errors);
+    // SDL drops pad input while no window of the program has the focus, and
+    // an unattended window never gets it: fed pads play as if it had.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     for (const std::string& error : errors) {
         std::fprintf(stderr, "TALVEK_INPUT: %s\n", error.c_str());
     }
