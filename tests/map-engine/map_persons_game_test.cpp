@@ -15,9 +15,12 @@ namespace {
 
 using namespace map_engine_test;
 
-std::vector<std::string> RunPersons(const std::string& parameters, const std::string& feed, std::string* out) {
+// ini: lines added to engine.ini (a later line replaces the shipped value).
+std::vector<std::string> RunPersons(const std::string& parameters, const std::string& feed, std::string* out,
+                                    const std::string& ini = "") {
     EngineRun engine({"persons"});
     engine.directory().WriteFile("system/gamecontrollerdb.txt", TestPadMapping());
+    if (!ini.empty()) engine.directory().WriteFile("engine.ini", engine.directory().ReadFile("engine.ini") + ini);
     const std::string game = engine.path() + "/games/persons";
     std::filesystem::create_directories(game + "/maps");
     std::filesystem::create_directories(game + "/spritesets");
@@ -105,6 +108,22 @@ TEST(MapPersonsGameTest, StickAndDpadWalkThePerson) {
     EXPECT_GT(x, 80 + 8) << log[0];
     EXPECT_GT(y, 100 + 8) << log[0];
     EXPECT_STREQ(facing, "south");
+}
+
+// Player1's pad is the one engine.ini names: the stick of pad 1 walks the
+// person, pad 0 is left alone.
+TEST(MapPersonsGameTest, ThePlayersPadComesFromEngineIni) {
+    std::string out;
+    const std::vector<std::string> log =
+        RunPersons("walk",
+                   "500 attach-pad Talvek Test Pad\n+10 attach-pad Talvek Test Pad\n1000 pad-axis 0 0 32767\n"
+                   "+0 pad-axis 1 1 -32768\n+400 pad-axis 1 1 0\n+0 pad-axis 0 0 0\n+300 press KEY_ESCAPE\n",
+                   &out, "\n[Player1]\nJoypad=1\n");
+    ASSERT_EQ(log.size(), 1u) << out;
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(log[0].c_str(), "at %d,%d", &x, &y), 2) << log[0];
+    EXPECT_LT(x, 80 - 8) << log[0] << ": pad 1's stick went west";
+    EXPECT_EQ(y, 100) << log[0] << ": pad 0's stick was not read";
 }
 
 }  // namespace
