@@ -44,8 +44,6 @@ SDL_Event ButtonEvent(Uint32 type, int button) {
     return event;
 }
 
-// Reads the action words of one line into events; false with a reason when the
-// line is not understood.
 FedEvent Fed(const SDL_Event& event) {
     FedEvent fed{};
     fed.event = event;
@@ -120,6 +118,8 @@ bool ParsePadAction(const std::string& action, const std::vector<std::string>& a
     return true;
 }
 
+// Reads the action words of one line into events; false with a reason when the
+// line is not understood.
 bool ParseAction(std::istringstream& words, std::vector<FedEvent>* out, std::string* reason) {
     std::string action;
     words >> action;
