@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
