@@ -6,6 +6,7 @@
 #include "engine/devices/audio.h"
 #include "engine/devices/audio_device.h"
 #include "engine/devices/audio_midi.h"
+#include "engine/devices/audio_quiet.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void SetAudioDevice(AudioDevice* device, bool with_midi) {
 }
 
 bool OpenAudio(int preference, const std::string& driver) {
+    QuietenAudioLibraries();
     CloseAudio();
     AudioDevice* device = nullptr;
     MidiDevice* midi = nullptr;

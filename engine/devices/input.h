@@ -46,6 +46,9 @@ struct PlayerKeys {
     int keys[kNumPlayerKeys];
     bool allow_keyboard;
     bool allow_joypad;
+    // The joystick that moves this player (-1 for none); the player's own
+    // number until start-up sets it.
+    int joypad;
 
     // The code of a PLAYER_KEY_ constant, or -1 outside PLAYER_KEY_MENU ..
     // PLAYER_KEY_Y.
@@ -57,8 +60,10 @@ struct PlayerKeys {
 
 // --- Start-up and events -------------------------------------------------
 
-// Opens every joystick SDL finds (initialising its joystick subsystem).
-// Never fails; calling it again reopens them.
+// Opens every joystick SDL finds (starting its game-controller layer and
+// loading system/gamecontrollerdb.txt of the working directory the first
+// time). Never fails; calling it again forgets the joysticks seen so far and
+// reopens those present.
 bool InitInput();
 
 // Key events carry SDL keycodes (SDL_Keycode); a key without a KEY_ code is
@@ -121,8 +126,32 @@ int GetNumMouseWheelEvents();
 int WaitForMouseWheelEvent();
 
 // --- Joysticks (values of the last refresh) --------------------------------
+//
+// A pad SDL has a mapping for (its own database, system/gamecontrollerdb.txt,
+// SDL_GAMECONTROLLERCONFIG) is read in the standard order, the same on every
+// such pad:
+//   buttons 0 A, 1 B, 2 X, 3 Y, 4 back, 5 guide, 6 start, 7 left stick,
+//           8 right stick, 9 left shoulder, 10 right shoulder, 11 d-pad up,
+//           12 d-pad down, 13 d-pad left, 14 d-pad right (then 15 misc,
+//           16-19 paddles, 20 touchpad on pads that have them);
+//   axes    0 left stick X, 1 left stick Y, 2 right stick X, 3 right stick Y
+//           (-1 .. 1, up and left negative), 4 left trigger, 5 right
+//           trigger (0 released .. 1 fully pressed).
+// Other pads, and every pad under JOYSTICK_LAYOUT_RAW, keep the device's own
+// numbering, and their first hat is their d-pad.
 
+enum JoystickLayout { JOYSTICK_LAYOUT_STANDARD, JOYSTICK_LAYOUT_RAW };
+// Takes effect for pads opened afterwards (InitInput reopens them all).
+void SetJoystickLayout(JoystickLayout layout);
+JoystickLayout GetJoystickLayout();
+
+// Every joystick seen during the run, present or not (see input_joystick.h).
 int GetNumJoysticks();
+// Whether the joystick is read in the standard order.
+bool IsJoystickMapped(int joystick);
+// The d-pad as -1, 0 or 1 on each axis (down and right positive); 0, 0 for an
+// invalid joystick.
+void GetJoystickDpad(int joystick, int* dx, int* dy);
 // 0 for a joystick that does not exist.
 int GetNumJoystickAxes(int joystick);
 int GetNumJoystickButtons(int joystick);
@@ -136,6 +165,8 @@ bool IsJoystickButtonPressed(int joystick, int button);
 // Stores one player's keys; players outside 0..3 are ignored.
 void SetPlayerKeys(int player, const int keys[kNumPlayerKeys], bool allow_keyboard,
                    bool allow_joypad);
+// The joystick of a player (-1: none); players outside 0..3 are ignored.
+void SetPlayerJoypad(int player, int joystick);
 // nullptr for a player outside 0..3. Until SetPlayerKeys: no keys (-1)
 // and neither keyboard nor joypad allowed.
 const PlayerKeys* GetPlayerKeys(int player);

@@ -7,10 +7,12 @@ namespace {
 struct PlayerTable {
     PlayerKeys players[kNumPlayers];
     PlayerTable() {
-        for (PlayerKeys& player : players) {
+        for (int number = 0; number < kNumPlayers; ++number) {
+            PlayerKeys& player = players[number];
             for (int& key : player.keys) key = -1;
             player.allow_keyboard = false;
             player.allow_joypad = false;
+            player.joypad = number;
         }
     }
 };
@@ -29,6 +31,11 @@ void SetPlayerKeys(int player, const int keys[kNumPlayerKeys], bool allow_keyboa
     for (int slot = 0; slot < kNumPlayerKeys; ++slot) record.keys[slot] = keys[slot];
     record.allow_keyboard = allow_keyboard;
     record.allow_joypad = allow_joypad;
+}
+
+void SetPlayerJoypad(int player, int joystick) {
+    if (player < 0 || player >= kNumPlayers) return;
+    Table().players[player].joypad = joystick < 0 ? -1 : joystick;
 }
 
 const PlayerKeys* GetPlayerKeys(int player) {

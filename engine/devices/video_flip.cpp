@@ -6,6 +6,7 @@
 #include "engine/devices/video.h"
 #include "engine/devices/video_clock.h"
 #include "engine/devices/video_state.h"
+#include "engine/platform/frame_count.h"
 #include "engine/platform/message_pump.h"
 
 namespace {
@@ -88,4 +89,5 @@ void FlipFrame() {
     if (g_flip.capture_flag != 0) AdvanceCapture(now);
 
     if (g_video.FlipScreen) g_video.FlipScreen();
+    CountPresentedFrame();
 }

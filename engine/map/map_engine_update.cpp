@@ -183,11 +183,15 @@ void CMapEngine::QueuePlayerMovement() {
             if (held(down)) dy += 1;
             if (held(left)) dx -= 1;
         }
-        if (keys.allow_joypad && person.player >= 0 && person.player < GetNumJoysticks()) {
+        // The player's pad: its left stick and its d-pad.
+        const int pad = keys.joypad;
+        if (keys.allow_joypad && person.player >= 0 && pad >= 0 && pad < GetNumJoysticks()) {
+            int pad_dx = 0, pad_dy = 0;
+            GetJoystickDpad(pad, &pad_dx, &pad_dy);
             if (!IsKeyBound(left) && !IsKeyBound(right))
-                dx += static_cast<int>(std::floor(GetJoystickAxis(person.player, JOYSTICK_AXIS_X) + 0.5));
+                dx += static_cast<int>(std::floor(GetJoystickAxis(pad, JOYSTICK_AXIS_X) + 0.5)) + pad_dx;
             if (!IsKeyBound(up) && !IsKeyBound(down))
-                dy += static_cast<int>(std::floor(GetJoystickAxis(person.player, JOYSTICK_AXIS_Y) + 0.5));
+                dy += static_cast<int>(std::floor(GetJoystickAxis(pad, JOYSTICK_AXIS_Y) + 0.5)) + pad_dy;
         }
         const int sx = (dx > 0) - (dx < 0);
         const int sy = (dy > 0) - (dy < 0);

@@ -146,7 +146,7 @@ struct CPerson {
     // The player the person is attached to (-1 when none) and that player's
     // keys and input permissions, copied when it was attached.
     int player = -1;
-    PlayerKeys player_keys = {{-1, -1, -1, -1, -1, -1, -1, -1, -1}, false, false};
+    PlayerKeys player_keys = {{-1, -1, -1, -1, -1, -1, -1, -1, -1}, false, false, -1};
 
     bool on_trigger = false;
     int last_trigger = -1;

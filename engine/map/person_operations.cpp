@@ -404,7 +404,7 @@ bool CMapEngine::AttachPlayerInput(const std::string& name, int player) {
     }
     input_list_.push_back(index);
     const PlayerKeys* keys = GetPlayerKeys(player);
-    person.player_keys = keys != nullptr ? *keys : PlayerKeys{{-1, -1, -1, -1, -1, -1, -1, -1, -1}, false, false};
+    person.player_keys = keys != nullptr ? *keys : PlayerKeys{{-1, -1, -1, -1, -1, -1, -1, -1, -1}, false, false, -1};
     return true;
 }
 

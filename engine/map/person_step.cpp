@@ -237,13 +237,15 @@ bool CMapEngine::UpdatePerson(int index, bool* talked) {
     return true;
 }
 
-// The talk key (or joystick 0's talk button) held: the person in front of
-// the input person, talk distance away in its direction, is talked to once
-// per press.
+// The talk key (or the talk button of player 1's pad, joystick 0 unless
+// engine.ini says otherwise) held: the person in front of the input person,
+// talk distance away in its direction, is talked to once per press.
 bool CMapEngine::TalkStep(int index, bool* talked) {
     const bool key = IsKeyPressed(talk_key_) && !IsKeyBound(talk_key_);
-    const bool button = GetNumJoysticks() > 0 && IsJoystickButtonPressed(0, talk_button_) &&
-                        !IsJoystickButtonBound(0, talk_button_);
+    const PlayerKeys* first = GetPlayerKeys(PLAYER_1);
+    const int pad = first != nullptr ? first->joypad : 0;
+    const bool button = pad >= 0 && pad < GetNumJoysticks() && IsJoystickButtonPressed(pad, talk_button_) &&
+                        !IsJoystickButtonBound(pad, talk_button_);
     if (!key && !button) return true;
     const int target = FindTalkTarget(index);
     if (target < 0) return true;

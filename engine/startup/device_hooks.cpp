@@ -25,6 +25,8 @@ bool InitInput(SDL_Window*) { return ::InitInput(); }
 void SetPlayerKeys(int player, const int codes[9], bool allow_keyboard, bool allow_joypad) {
     ::SetPlayerKeys(player, codes, allow_keyboard, allow_joypad);
 }
+void SetPlayerJoypad(int player, int joystick) { ::SetPlayerJoypad(player, joystick); }
+void SetRawJoystickLayout(bool raw) { ::SetJoystickLayout(raw ? JOYSTICK_LAYOUT_RAW : JOYSTICK_LAYOUT_STANDARD); }
 void KeyDown(SDL_Keycode key) { ::KeyDown(key); }
 void KeyUp(SDL_Keycode key) { ::KeyUp(key); }
 void MouseMove(int x, int y) { ::MouseMove(x, y); }

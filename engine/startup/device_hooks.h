@@ -30,6 +30,10 @@ void CloseAudio();
 bool InitInput(SDL_Window* window);
 // player 0–3; codes: menu, up, down, left, right, a, b, x, y (-1 for no key).
 void SetPlayerKeys(int player, const int codes[9], bool allow_keyboard, bool allow_joypad);
+// The joystick of a player (-1: none).
+void SetPlayerJoypad(int player, int joystick);
+// Before InitInput: true keeps every pad's own button and axis numbering.
+void SetRawJoystickLayout(bool raw);
 void KeyDown(SDL_Keycode key);
 void KeyUp(SDL_Keycode key);
 void MouseMove(int x, int y);

@@ -24,6 +24,7 @@ std::string PlayerSection(int player) { return "Player" + std::to_string(player 
 
 EngineConfig::EngineConfig() {
     for (int player = 0; player < kPlayerCount; ++player) {
+        players[player].joypad = player;
         for (int slot = 0; slot < PLAYER_KEY_SLOT_COUNT; ++slot) {
             players[player].keys[slot] = kDefaultKeys[player][slot];
         }
@@ -62,7 +63,11 @@ bool ReadEngineConfig(const std::string& path, EngineConfig* config) {
         }
         keys.allow_keyboard_input = file.ReadBool(section, "AllowKeyboardInput", true);
         keys.allow_joypad_input = file.ReadBool(section, "AllowJoypadInput", true);
+        const int joypad = file.ReadInt(section, "Joypad", player);
+        keys.joypad = joypad < 0 ? -1 : joypad;
     }
+    const std::string layout = file.ReadString("Joystick", "Layout", defaults.joystick_layout);
+    config->joystick_layout = layout == "raw" ? "raw" : "standard";
     return WriteEngineConfig(path, *config);
 }
 
@@ -84,6 +89,8 @@ bool WriteEngineConfig(const std::string& path, const EngineConfig& config) {
         }
         file.WriteBool(section, "AllowKeyboardInput", keys.allow_keyboard_input);
         file.WriteBool(section, "AllowJoypadInput", keys.allow_joypad_input);
+        file.WriteInt(section, "Joypad", keys.joypad);
     }
+    file.WriteString("Joystick", "Layout", config.joystick_layout);
     return file.Save(GetHostFileSystem(), path);
 }

@@ -21,6 +21,7 @@ struct PlayerConfig {
     std::string keys[PLAYER_KEY_SLOT_COUNT];  // KEY_ names, e.g. "KEY_UP"
     bool allow_keyboard_input = true;
     bool allow_joypad_input = true;
+    int joypad = 0;  // the joystick that moves this player, -1 for none
 };
 
 struct EngineConfig {
@@ -33,6 +34,9 @@ struct EngineConfig {
     int capture_timer = 1000;                 // VideoCapture/Timer, ms, positive
     int capture_frame_rate = 1;               // VideoCapture/FrameRate, positive
     PlayerConfig players[kPlayerCount];
+    // Joystick/Layout: "standard" reads mapped pads in the standard button
+    // and axis order, "raw" keeps every device's own numbering.
+    std::string joystick_layout = "standard";
 
     EngineConfig();  // every value at its default
 };

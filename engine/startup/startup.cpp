@@ -12,6 +12,7 @@
 #include "engine/platform/random.h"
 #include "engine/platform/reported_configuration.h"
 #include "engine/platform/software_renderer.h"
+#include "engine/platform/video_backends.h"
 #include "engine/startup/command_line.h"
 #include "engine/startup/device_hooks.h"
 #include "engine/startup/engine_config.h"
@@ -87,7 +88,9 @@ void HandPlayerKeysToInput(const EngineConfig& config) {
             codes[slot] = KeyNameToCode(keys.keys[slot].c_str());
         }
         device_hooks::SetPlayerKeys(player, codes, keys.allow_keyboard_input, keys.allow_joypad_input);
+        device_hooks::SetPlayerJoypad(player, keys.joypad);
     }
+    device_hooks::SetRawJoystickLayout(config.joystick_layout == "raw");
 }
 
 SDL_Window* CreateMainWindow() {
@@ -141,6 +144,7 @@ int RunEngine(int argc, char** argv) {
     SetReportedConfiguration(reported);
 
     LimitSoftwareRendererThreads();
+    SkipUnreachableVideoBackends();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_JOYSTICK) != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return FailStartup("Error: Could not register the window class");

@@ -110,7 +110,7 @@ std::vector<GameCase> DataCases() {
 
         Input("key_queue", "300 down KEY_A\n+30 down KEY_A\n+30 down KEY_A\n+30 down KEY_A\n+30 up KEY_A\n+30 press Pause\n",
               {"keys: 29 29 29 29 0 left: false"}),
-        Input("key_states", "300 down KEY_B\n+600 up KEY_B\n+0 press KEY_C\n",
+        Input("key_states", "300 down KEY_B\n+600 up KEY_B\n+0 down KEY_C\n+0 up KEY_C\n",
               {"before: false false", "held: true true", "released: false false false false",
                "toggle of a letter: false"}),
         Input("wheel", "300 wheel 120\n+10 wheel -240\n+10 wheel 120\n+10 press KEY_D\n", {"wheel: 3 3 4 3 then 0"}),

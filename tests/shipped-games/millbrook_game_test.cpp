@@ -199,4 +199,141 @@ TEST_F(MillbrookGameTest, NewGameTalkTravelSaveThenContinue) {
     ExpectLikeReference(Keep("shot-second-woods.png"), "woods.png");
 }
 
+// A whole play-through checked from the script side: talks to both
+// neighbours from one step (a tile) away, the dog at the hero's heels after
+// every arrival and behind him as he walks, the road into the woods along
+// its lower lane in one run and its upper lane (both ways) in the next, a
+// save and Continue. The probe's F5 puts the hero at the next spot of its
+// list for this run, F6 logs where the hero and the dog are; every arrival
+// logs both once the player has taken over.
+constexpr const char kPlayProbe[] = R"(
+EvaluateScript("main.js");
+var probe = { run: "", log: OpenLog("play.log"), next: 0 };
+var SPOTS = {
+  play1: [[104, 216, "north"], [376, 248, "south"], [440, 216, "east"]],
+  play2: []
+};
+var realGame = game;
+game = function (parameters) {
+  probe.run = parameters;
+  realGame(parameters);
+};
+function Where() {
+  return "hero " + Math.round(GetPersonX("hero")) + "," + Math.round(GetPersonY("hero")) +
+         " dog " + Math.round(GetPersonX("dog")) + "," + Math.round(GetPersonY("dog"));
+}
+function ProbeNext() {
+  var spot = SPOTS[probe.run][probe.next++];
+  SetPersonXYFloat("hero", spot[0], spot[1]);
+  SetPersonDirection("hero", spot[2]);
+}
+var realArrive = Arrive;
+Arrive = function () {
+  realArrive();
+  BindKey(KEY_F5, "ProbeNext();", "");
+  BindKey(KEY_F6, "probe.log.write('where ' + Where());", "");
+  SetDelayScript(ARRIVAL_FRAMES + 10, "probe.log.write('arrived ' + GetCurrentMap() + ' ' + Where());");
+};
+function LogTalk(name) {
+  probe.log.write("talk " + name + " " + (GetPersonX("hero") - GetPersonX(name)) + "," +
+                  (GetPersonY("hero") - GetPersonY(name)));
+}
+var realTalkToElder = TalkToElder;
+TalkToElder = function () { LogTalk("Elder"); realTalkToElder(); };
+var realTalkToMira = TalkToMira;
+TalkToMira = function () { LogTalk("Mira"); realTalkToMira(); };
+var realSaveGame = SaveGame;
+SaveGame = function () {
+  realSaveGame();
+  probe.log.write("saved " + GetCurrentMap() + " " + Where());
+};
+)";
+
+// "hero X,Y dog X,Y" of a log line.
+struct Positions {
+    int hero_x = 0, hero_y = 0, dog_x = 0, dog_y = 0;
+};
+Positions PositionsIn(const std::string& line) {
+    Positions p;
+    const size_t at = line.find("hero ");
+    EXPECT_NE(at, std::string::npos) << line;
+    if (at != std::string::npos)
+        EXPECT_EQ(std::sscanf(line.c_str() + at, "hero %d,%d dog %d,%d", &p.hero_x, &p.hero_y, &p.dog_x, &p.dog_y), 4)
+            << line;
+    return p;
+}
+
+// The lines of the log that begin with prefix.
+std::vector<std::string> Starting(const std::vector<std::string>& log, const std::string& prefix) {
+    std::vector<std::string> lines;
+    for (const std::string& line : log)
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+TEST(MillbrookPlayTest, TalkFromAStepTheDogFollowsBothLanesSaveAndContinue) {
+    EngineRun engine{StagePath("games"), {"millbrook"}};
+    const std::string folder = engine.path() + "/games/millbrook/";
+    std::string manifest = ReadText(folder + "game.gdf");
+    std::ofstream(folder + "game.gdf", std::ios::binary) << manifest.replace(manifest.find("script=main.js"), 14,
+                                                                             "script=probe.js");
+    std::ofstream(folder + "scripts/probe.js", std::ios::binary) << kPlayProbe;
+
+    // New game; the Elder, then Mira at the garden gate, each a step away;
+    // the lower lane east into the woods; a walk there; Escape saves; Continue.
+    std::string first = Press("KEY_ENTER", 1000) + Press("KEY_F5", 2500) + Press("KEY_SPACE", 2800);
+    for (int t = 3400; t <= 5200; t += 600) first += Press("KEY_ENTER", t);
+    first += Press("KEY_F5", 6000) + Press("KEY_SPACE", 6300);
+    for (int t = 6900; t <= 8700; t += 600) first += Press("KEY_ENTER", t);
+    first += Press("KEY_F5", 9500) + Hold("KEY_RIGHT", 9800, 11000) + Hold("KEY_RIGHT", 13000, 14000) +
+             Press("KEY_F6", 14500) + Press("KEY_ESCAPE", 15000) + Press("KEY_ENTER", 16500) +
+             Press("KEY_ESCAPE", 18500) + Press("KEY_ESCAPE", 20000);
+    EngineRunResult run = engine.Run({"-game", "millbrook", "-parameters", "play1"}, first + "26000 close\n");
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    ASSERT_EQ(run.out.find("Script error"), std::string::npos) << run.out;
+    const std::vector<std::string> log = engine.LogEntries("millbrook", "play.log");
+
+    EXPECT_EQ(Starting(log, "talk "), (std::vector<std::string>{"talk Elder 0,16", "talk Mira 0,-16"}));
+    const std::vector<std::string> arrivals = Starting(log, "arrived ");
+    ASSERT_EQ(arrivals.size(), 3u) << run.out;  // the village, the woods, Continue
+    // After each arrival the dog stands the follow distance (12 steps of 2
+    // pixels) behind the hero.
+    const Positions village = PositionsIn(arrivals[0]);
+    EXPECT_EQ(village.dog_x, village.hero_x) << arrivals[0];
+    EXPECT_EQ(village.dog_y, village.hero_y + 24) << arrivals[0];
+    EXPECT_EQ(arrivals[1], "arrived woods.rmp hero 40,206 dog 16,206");
+    // Walking, the dog follows in the hero's steps.
+    const std::vector<std::string> where = Starting(log, "where ");
+    ASSERT_EQ(where.size(), 1u);
+    const Positions walked = PositionsIn(where[0]);
+    EXPECT_GT(walked.hero_x, 60) << where[0];
+    EXPECT_EQ(walked.dog_x, walked.hero_x - 24) << where[0];
+    EXPECT_EQ(walked.dog_y, walked.hero_y) << where[0];
+    // Continue: where the game was saved, the dog beside the hero again.
+    const std::vector<std::string> saved = Starting(log, "saved ");
+    ASSERT_GE(saved.size(), 1u);
+    const Positions at_save = PositionsIn(saved[0]);
+    const Positions continued = PositionsIn(arrivals[2]);
+    EXPECT_EQ(arrivals[2].rfind("arrived woods.rmp", 0), 0u) << arrivals[2];
+    EXPECT_EQ(continued.hero_x, at_save.hero_x);
+    EXPECT_EQ(continued.hero_y, at_save.hero_y);
+    EXPECT_EQ(continued.dog_x, continued.hero_x - 24) << arrivals[2];
+    EXPECT_EQ(continued.dog_y, continued.hero_y) << arrivals[2];
+
+    // Continue again, back west along the upper lane to the village and east
+    // along the upper lane into the woods.
+    const std::string second = Press("KEY_ENTER", 1000) + Hold("KEY_LEFT", 2500, 5500) +
+                               Hold("KEY_RIGHT", 7500, 9000) + Press("KEY_ESCAPE", 11000) +
+                               Press("KEY_ESCAPE", 12500);
+    run = engine.Run({"-game", "millbrook", "-parameters", "play2"}, second + "18000 close\n");
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    ASSERT_EQ(run.out.find("Script error"), std::string::npos) << run.out;
+    std::vector<std::string> later = engine.LogEntries("millbrook", "play.log");
+    later.erase(later.begin(), later.begin() + static_cast<long>(log.size()));
+    const std::vector<std::string> second_arrivals = Starting(later, "arrived ");
+    ASSERT_EQ(second_arrivals.size(), 3u) << run.out;
+    EXPECT_EQ(second_arrivals[1], "arrived village.rmp hero 432,206 dog 456,206");
+    EXPECT_EQ(second_arrivals[2], "arrived woods.rmp hero 40,206 dog 16,206");
+}
+
 }  // namespace

@@ -90,11 +90,10 @@ std::vector<std::string> GamesRun(const std::string& out) {
     return runs;
 }
 
-class StartupGameTest : public ::testing::TestWithParam<ChooserCase> {};
-
-TEST_P(StartupGameTest, RunsWithFedKeys) {
-    const ChooserCase& test = GetParam();
-    EngineDirectory engine;
+// The chooser with the probe beside it, and test games of these (folder,
+// name) pairs.
+void PrepareChooser(const EngineDirectory& engine, const std::vector<std::pair<std::string, std::string>>& games,
+                    const std::string& description = "") {
     engine.Remove("startup");
     fs::copy(StagePath("startup"), engine.PathOf("startup"), fs::copy_options::recursive);
     std::string manifest = engine.ReadFile("startup/game.gdf");
@@ -102,12 +101,21 @@ TEST_P(StartupGameTest, RunsWithFedKeys) {
     ASSERT_NE(script, std::string::npos) << manifest;
     engine.WriteFile("startup/game.gdf", manifest.replace(script, 14, "script=probe.js"));
     engine.WriteFile("startup/scripts/probe.js", kProbe);
-    for (const auto& [folder, name] : test.games) {
+    for (const auto& [folder, name] : games) {
         engine.AddGame(folder, name);
-        engine.WriteFile("games/" + folder + "/game.gdf", "name=" + name + "\nscript=main.js\n");
+        engine.WriteFile("games/" + folder + "/game.gdf",
+                         "name=" + name + "\nscript=main.js\ndescription=" + description + "\n");
         fs::create_directories(engine.PathOf("games/" + folder + "/scripts"));
         engine.WriteFile("games/" + folder + "/scripts/main.js", kTestGame);
     }
+}
+
+class StartupGameTest : public ::testing::TestWithParam<ChooserCase> {};
+
+TEST_P(StartupGameTest, RunsWithFedKeys) {
+    const ChooserCase& test = GetParam();
+    EngineDirectory engine;
+    PrepareChooser(engine, test.games);
     engine.WriteFile("feed.txt", test.feed);
 
     ProcessResult result = engine.Run({}, {{"TALVEK_INPUT", engine.PathOf("feed.txt")}});
@@ -130,5 +138,42 @@ TEST_P(StartupGameTest, RunsWithFedKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Chooser, StartupGameTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<ChooserCase>& info) { return info.param.name; });
+
+// A description too long for its two lines ends in "..." after whole words.
+TEST(StartupGameDetailsTest, ALongDescriptionEndsInAnEllipsis) {
+    std::string description;
+    for (int word = 1; word <= 40; ++word) description += (word > 1 ? " word" : "word") + std::to_string(word);
+    EngineDirectory engine;
+    PrepareChooser(engine, {{"only", "Only"}, {"other", "Other"}}, description);
+    engine.WriteFile("feed.txt", "2000 press KEY_ESCAPE\n+2000 press KEY_ESCAPE\n");
+    ProcessResult result = engine.Run({}, {{"TALVEK_INPUT", engine.PathOf("feed.txt")}});
+    ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+    std::vector<std::string> cut;
+    for (const std::string& text : LogEntriesOf(engine.ReadFile("startup/logs/shown.log"))) {
+        if (text.size() > 3 && text.compare(text.size() - 3, 3, "...") == 0) cut.push_back(text);
+    }
+    ASSERT_EQ(cut.size(), 1u);
+    const std::string shown = cut[0].substr(0, cut[0].size() - 3);
+    const size_t at = description.find(shown);
+    ASSERT_NE(at, std::string::npos) << cut[0];
+    EXPECT_GT(at, 0u) << cut[0] << ": the first line shows the beginning";
+    EXPECT_EQ(description[at - 1], ' ') << cut[0];
+    EXPECT_EQ(description[at + shown.size()], ' ') << cut[0] << ": cut after a whole word";
+}
+
+// F12 while the chooser waits for a key is served at once, not at the next key.
+TEST(StartupGameDetailsTest, F12CapturesWhileTheChooserWaits) {
+    EngineDirectory engine;
+    PrepareChooser(engine, {{"first", "First"}, {"second", "Second"}});
+    engine.WriteFile("feed.txt", "3000 press KEY_F12\n+2000 press KEY_ESCAPE\n+2000 press KEY_ESCAPE\n");
+    ProcessResult result = engine.Run({}, {{"TALVEK_INPUT", engine.PathOf("feed.txt")}});
+    ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+    ASSERT_TRUE(fs::exists(engine.PathOf("screenshots")));
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(engine.PathOf("screenshots"))) {
+        pictures += entry.path().extension() == ".png";
+    }
+    EXPECT_EQ(pictures, 1);
+}
 
 }  // namespace

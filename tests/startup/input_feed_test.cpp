@@ -14,6 +14,15 @@ namespace {
 std::string Describe(const FedEvent& fed) {
     const SDL_Event& e = fed.event;
     std::string time = std::to_string(fed.time_ms) + " ";
+    const std::string pad = std::to_string(fed.pad) + " ";
+    switch (fed.action) {
+        case FedAction::AttachPad: return time + "attach '" + fed.name + "'";
+        case FedAction::DetachPad: return time + "detach " + pad;
+        case FedAction::PadButton: return time + "pad " + pad + "button " + std::to_string(fed.control) + "=" + std::to_string(fed.value);
+        case FedAction::PadAxis: return time + "pad " + pad + "axis " + std::to_string(fed.control) + "=" + std::to_string(fed.value);
+        case FedAction::Event: break;
+    }
+    if (fed.press_release) time += "(held) ";
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -39,12 +48,17 @@ TEST(InputFeedTest, LinesBecomeTimedEvents) {
     };
     const Case cases[] = {
         {"100 down KEY_ENTER\n+50 up KEY_ENTER\n", {"100 down Return", "150 up Return"}},
-        {"# a comment\n\n7 press KEY_A\r\n", {"7 down A", "7 up A"}},
+        {"# a comment\n\n7 press KEY_A\r\n", {"7 down A", "7 (held) up A"}},
         {"0 down KEY_ALT\n10 press KEY_F4\n20 up KEY_ALT\n30 press KEY_F4\n",
-         {"0 down Left Alt +alt", "10 down F4 +alt", "10 up F4 +alt", "20 up Left Alt", "30 down F4", "30 up F4"}},
+         {"0 down Left Alt +alt", "10 down F4 +alt", "10 (held) up F4 +alt", "20 up Left Alt", "30 down F4",
+          "30 (held) up F4"}},
         {"5 mouse 3 4\n6 button down 0\n7 button up 2\n", {"5 mouse 3,4", "6 button down 1 at 3,4", "7 button up 3 at 3,4"}},
         {"1 wheel -120\n2 wheel 240\n3 wheel 30\n", {"1 wheel -1", "2 wheel 2", "3 wheel 1"}},
-        {"200 close\n100 press KEY_NUM_5\n", {"100 down Keypad 5", "100 up Keypad 5", "200 close"}},
+        {"200 close\n100 press KEY_NUM_5\n", {"100 down Keypad 5", "100 (held) up Keypad 5", "200 close"}},
+        {"5 attach-pad  Arcade Stick 2 \n+5 pad-button 0 14 down\n+5 pad-button 1 0 up\n+5 pad-axis 0 5 -32768\n"
+         "+5 detach-pad 0\n",
+         {"5 attach 'Arcade Stick 2'", "10 pad 0 button 14=1", "15 pad 1 button 0=0", "20 pad 0 axis 5=-32768",
+          "25 detach 0 "}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.feed);
@@ -67,6 +81,19 @@ TEST(InputFeedTest, UnreadableLinesAreReportedAndSkipped) {
     ASSERT_EQ(errors.size(), 8u);
     EXPECT_EQ(errors[0].rfind("line 1: ", 0), 0u);
     EXPECT_EQ(errors[1], "line 2: unknown key 'KEY_NOPE'");
+}
+
+TEST(InputFeedTest, UnreadablePadLinesAreReported) {
+    const char* lines[] = {
+        "1 attach-pad\n", "1 detach-pad\n", "1 detach-pad x\n", "1 pad-button 0 1\n", "1 pad-button 0 1 held\n",
+        "1 pad-button -1 1 down\n", "1 pad-button 0 256 down\n", "1 pad-axis 0 1\n", "1 pad-axis 0 1 32768\n",
+        "1 pad-axis 0 x 5\n",
+    };
+    for (const char* line : lines) {
+        std::vector<std::string> errors;
+        EXPECT_TRUE(ParseInputFeed(line, &errors).empty()) << line;
+        EXPECT_EQ(errors.size(), 1u) << line;
+    }
 }
 
 TEST(SdlKeysTest, EveryKeyCodeHasItsOwnSdlKey) {

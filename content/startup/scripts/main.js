@@ -16,7 +16,13 @@ var GAP = 6;
 // Space between a window's inner edge and the text inside it.
 var PADDING = 2;
 
-// Frames drawn after a key press before the chooser waits for the next key.
+// The description of the chosen game takes this many lines at most.
+var DESCRIPTION_LINES = 2;
+
+// Frames a second while keys are pressed, and while the chooser waits.
+var FRAME_RATE = 30;
+var IDLE_FRAME_RATE = 15;
+// Frames drawn at the full rate after a key press.
 var FRAMES_AFTER_CHANGE = 30;
 
 // The part of a list of count rows, visible rows at a time, that keeps the
@@ -36,6 +42,27 @@ function fitText(font, text, width) {
   var end = text.length;
   while (end > 0 && font.getStringWidth(text.substring(0, end)) > room) --end;
   return text.substring(0, end).replace(/\s+$/, "") + ellipsis;
+}
+
+// The words of text in lines no wider than width pixels, at most maxLines
+// of them; when the text does not fit, the last line ends in "...".
+function wrapText(font, text, width, maxLines) {
+  var words = text.split(/\s+/).filter(function (word) { return word.length > 0; });
+  var lines = [];
+  var i = 0;
+  while (i < words.length && lines.length < maxLines) {
+    var line = words[i++];
+    while (i < words.length && font.getStringWidth(line + " " + words[i]) <= width) line += " " + words[i++];
+    lines.push(fitText(font, line, width));
+  }
+  if (i < words.length && lines.length > 0) {
+    // Words leave the last line until the ellipsis fits after it.
+    var last = lines.length - 1;
+    var kept = lines[last].split(" ");
+    while (kept.length > 1 && font.getStringWidth(kept.join(" ") + "...") > width) kept.pop();
+    lines[last] = fitText(font, kept.join(" ") + "...", width);
+  }
+  return lines;
 }
 
 function drawRightAligned(font, right, y, text) {
@@ -115,8 +142,8 @@ function drawDetails(view) {
   font.setColorMask(GREY);
   font.drawText(textX, textY, fitText(font, "by " + chosen.author, textW));
   font.setColorMask(PALE);
-  font.drawTextBox(textX, textY + view.line, textW, view.infoH - 2 * PADDING - view.line, 0,
-                   chosen.description);
+  var lines = wrapText(font, chosen.description, textW, DESCRIPTION_LINES);
+  for (var i = 0; i < lines.length; ++i) font.drawText(textX, textY + (i + 1) * view.line, lines[i]);
 }
 
 function drawChooser(view) {
@@ -161,7 +188,7 @@ function layOut(view) {
   view.footerY = view.screenH - GAP - line;
   view.listY = GAP + line + GAP + border;
   // The details window: the author and two lines of description.
-  view.infoH = 3 * line + 2 * PADDING;
+  view.infoH = (1 + DESCRIPTION_LINES) * line + 2 * PADDING;
   view.infoY = view.footerY - GAP - border - view.infoH;
   var listSpace = view.infoY - border - GAP - border - view.listY;
   view.rows = Math.max(1, Math.floor((listSpace - 2 * PADDING) / line));
@@ -192,23 +219,20 @@ function game() {
   blip.setDecay(0.12);
   view.blip = blip.getSoundEffect(SE_SINGLE);
 
-  // The picture changes only when a key does something, so the chooser draws
-  // for a second after each change (long enough for the window to be shown
-  // on every desktop) and then sleeps in GetKey until the next key: an idle
-  // chooser costs next to no processor time.
-  SetFrameRate(30);
+  // The picture changes only when a key does something, so after a second
+  // at the full rate the chooser draws at half the rate: cheap, and still
+  // often enough that a screenshot (F12, served by the next frame) is taken
+  // at once.
+  SetFrameRate(FRAME_RATE);
   var framesToDraw = FRAMES_AFTER_CHANGE;
   for (;;) {
-    while (AreKeysLeft()) {
-      handleKey(view, GetKey());
-      framesToDraw = FRAMES_AFTER_CHANGE;
-    }
-    if (framesToDraw == 0) {
-      handleKey(view, GetKey());
+    if (AreKeysLeft()) {
+      while (AreKeysLeft()) handleKey(view, GetKey());
+      if (framesToDraw <= 0) SetFrameRate(FRAME_RATE);
       framesToDraw = FRAMES_AFTER_CHANGE;
     }
     drawChooser(view);
     FlipScreen();
-    --framesToDraw;
+    if (--framesToDraw == 0) SetFrameRate(IDLE_FRAME_RATE);
   }
 }

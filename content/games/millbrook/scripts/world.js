@@ -9,6 +9,8 @@ var FRAME_RATE = 60;
 var FADE_FRAMES = 20;        // a fade to black or back
 var ARRIVAL_FRAMES = 30;     // the player waits this long after arriving
 var FOLLOW_STEPS = 12;       // the dog walks this many steps behind
+var HERO_SPEED = 2;          // pixels per step
+var TALK_DISTANCE = 16;      // a neighbour one step (a tile) away can be talked to
 
 var world = {
   metElder: false,
@@ -35,11 +37,12 @@ function PlayWorld(saved) {
   // first, so that the hero is drawn over it where they stand together.
   CreatePerson("dog", "dog.rss", false);
   CreatePerson("hero", "hero.rss", false);
-  SetPersonSpeed("hero", 2);
+  SetPersonSpeed("hero", HERO_SPEED);
   SetPersonFrameRevert("hero", 8);
   AttachCamera("hero");
   SetTalkActivationKey(KEY_SPACE);
   SetTalkActivationButton(0);
+  SetTalkDistance(TALK_DISTANCE);
   BindKey(KEY_ESCAPE, "LeaveToTitle();", "");
   SetUpdateScript("UpdateWorld();");
 
@@ -50,20 +53,42 @@ function PlayWorld(saved) {
   DestroyPerson("hero");
 }
 
-// Every map's entry script ends here: the hero appears where the journey
-// (or the saved game) says, the dog beside him, and the screen fades in.
+// Every map's entry script ends here: the hero walks the last steps to
+// where the journey (or the saved game) says while the screen fades in, the
+// dog trotting behind him, so that the dog stands at his heels when the
+// player takes over.
 function Arrive() {
   var to = world.arrival;
+  var way = to ? StepOf(to.direction) : null;
   if (to) {
-    SetPersonX("hero", to.x);
-    SetPersonY("hero", to.y);
+    var back = FOLLOW_STEPS * HERO_SPEED;
+    SetPersonX("hero", to.x - way.x * back);
+    SetPersonY("hero", to.y - way.y * back);
     SetPersonDirection("hero", to.direction);
     SetPersonFrame("hero", 0);
   }
+  // The dog starts where the hero starts, afresh, and follows his steps.
+  FollowPerson("dog", "", 0);
+  SetPersonFrame("dog", 0);
   FollowPerson("dog", "hero", FOLLOW_STEPS);
+  if (to) {
+    // Nothing stops the walk-in: it ends exactly on the arrival point.
+    IgnorePersonObstructions("hero", true);
+    IgnoreTileObstructions("hero", true);
+    for (var i = 0; i < FOLLOW_STEPS; ++i) {
+      if (way.y != 0) QueuePersonCommand("hero", way.y < 0 ? COMMAND_MOVE_NORTH : COMMAND_MOVE_SOUTH, way.x != 0);
+      if (way.x != 0) QueuePersonCommand("hero", way.x < 0 ? COMMAND_MOVE_WEST : COMMAND_MOVE_EAST, false);
+    }
+  }
   SetColorMask(COLORS.black, 0);
   SetColorMask(COLORS.clear, FADE_FRAMES);
   SetDelayScript(ARRIVAL_FRAMES, "Settle();");
+}
+
+// The unit step of a direction name ("north", "southwest", ...).
+function StepOf(direction) {
+  return { x: (direction.indexOf("east") >= 0 ? 1 : 0) - (direction.indexOf("west") >= 0 ? 1 : 0),
+           y: (direction.indexOf("south") >= 0 ? 1 : 0) - (direction.indexOf("north") >= 0 ? 1 : 0) };
 }
 
 // The player takes over once the fade is done and the direction keys that
@@ -77,6 +102,8 @@ function Settle() {
       return;
     }
   }
+  IgnorePersonObstructions("hero", false);
+  IgnoreTileObstructions("hero", false);
   world.travelling = false;
   world.arrival = null;
   AttachInput("hero");

@@ -215,11 +215,14 @@ var SCREENS = [
       caption(c[1], row1 + 44, "FilledCircle");
       GradientCircle(c[2], row1, 40, WHITE, PURPLE, 1);
       caption(c[2], row1 + 44, "GradientCircle");
-      var stretch = Math.round(Math.sin(t / 30) * 30);
+      // The ellipses breathe by up to STRETCH pixels; each caption sits below
+      // the lowest its ellipse ever reaches.
+      var STRETCH = 30;
+      var stretch = Math.round(Math.sin(t / 30) * STRETCH);
       OutlinedEllipse(a.x + a.w / 3, row2, 70 + stretch, 40 - stretch / 2, CYAN);
-      caption(a.x + a.w / 3, row2 + 50, "OutlinedEllipse");
+      caption(a.x + a.w / 3, row2 + 40 + STRETCH / 2 + 3, "OutlinedEllipse");
       FilledEllipse(a.x + 2 * a.w / 3 + 20, row2, 40 - stretch / 2, 50 + stretch / 2, ORANGE);
-      caption(a.x + 2 * a.w / 3 + 20, row2 + 56, "FilledEllipse");
+      caption(a.x + 2 * a.w / 3 + 20, row2 + 50 + STRETCH / 2 + 3, "FilledEllipse");
     }
   },
   {

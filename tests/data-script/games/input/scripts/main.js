@@ -19,7 +19,7 @@ var cases = {
         for (var i = 0; i < 5; ++i) keys.push(GetKey());
         say("keys: " + keys.join(" ") + " left: " + AreKeysLeft());
     },
-    // Fed: B down; later B up and C pressed.
+    // Fed: B down; later B up and C down and up at once.
     key_states: function () {
         say("before: " + IsKeyPressed(KEY_B) + " " + IsAnyKeyPressed());
         GetKey();
