@@ -51,15 +51,20 @@ std::string TwoByteToBytes(const char16_t* chars, size_t length) {
     return out;
 }
 
-// Clears the collection-allowed flag while a script function runs and sets
-// it again on every way out.
+// Clears the collection-allowed flag while a script function runs and gives
+// it back its earlier value on every way out: a function called by script
+// that runs inside another function (a callback, a conversion, a map script)
+// leaves collection forbidden for the outer one.
 class CollectionGuard {
 public:
-    explicit CollectionGuard(ScriptHostState& host) : host_(host) { host_.collection_allowed = false; }
-    ~CollectionGuard() { host_.collection_allowed = true; }
+    explicit CollectionGuard(ScriptHostState& host) : host_(host), previous_(host.collection_allowed) {
+        host_.collection_allowed = false;
+    }
+    ~CollectionGuard() { host_.collection_allowed = previous_; }
 
 private:
     ScriptHostState& host_;
+    const bool previous_;
 };
 
 void ReportTooFewArguments(JSContext* cx, const char* name, unsigned min_args) {
@@ -117,6 +122,13 @@ bool RunMethod(JSContext* cx, const JS::CallArgs& args, const ScriptClass& cls, 
     ScriptHostState& host = GetHostState(cx);
     CollectionGuard guard(host);
     ScriptCall call(cx, args, internal_name, host);
+    // A class without a kind has no record to check (the console).
+    if (cls.tag() == 0) {
+        if (args.length() >= min_args) return work(call);
+        ReportTooFewArguments(cx, internal_name, min_args);
+        args.rval().setNull();
+        return false;
+    }
     JSObject* object = args.thisv().isObject() ? UnwrapRecordProxy(&args.thisv().toObject()) : nullptr;
     ScriptRecord* record = object != nullptr ? cls.RecordOf(object) : nullptr;
     const char* closed_message =

@@ -127,7 +127,7 @@ std::u16string WidenScriptText(const std::string& text) {
 bool DefineHostModules(JSContext* cx, JS::HandleObject global) {
     for (const ScriptModule* module : GetBuiltInScriptModules())
         if (!DefineScriptModule(cx, global, *module)) return false;
-    if (!DefineKeyConstants(cx, global)) return false;
+    if (!DefineKeyConstants(cx, global) || !DefineConsoleObject(cx, global)) return false;
     for (const ScriptModule* module : GetRegisteredScriptModules())
         if (!DefineScriptModule(cx, global, *module)) return false;
     return true;
@@ -139,7 +139,7 @@ const char kInitializationFailed[] = "JavaScript engine initialization failed";
 
 const std::vector<const ScriptModule*>& GetBuiltInScriptModules() {
     static const std::vector<const ScriptModule*> modules = {&kSystemScriptModule, &kFrameScriptModule,
-                                                             &kConstantsScriptModule};
+                                                             &kConstantsScriptModule, &kConsoleScriptModule};
     return modules;
 }
 

@@ -90,9 +90,12 @@ struct ScriptModule;
 extern const ScriptModule kSystemScriptModule;
 extern const ScriptModule kFrameScriptModule;
 extern const ScriptModule kConstantsScriptModule;
-// Those three, in the order every host defines them (before the key
+extern const ScriptModule kConsoleScriptModule;
+// Those four, in the order every host defines them (before the key
 // constants and the registered modules).
 const std::vector<const ScriptModule*>& GetBuiltInScriptModules();
+// The global console object (console_script.cpp).
+bool DefineConsoleObject(JSContext* cx, JS::HandleObject global);
 // The KEY_ constants, from the input module's key table.
 bool DefineKeyConstants(JSContext* cx, JS::HandleObject global);
 

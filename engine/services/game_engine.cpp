@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/devices/video.h"
+#include "engine/platform/console_output.h"
 #include "engine/platform/directories.h"
 #include "engine/platform/program_exit.h"
 #include "engine/script/script_host.h"
@@ -65,6 +66,8 @@ CGameEngine::CGameEngine(IFileSystem& file_system, const std::string& system_scr
 CGameEngine::~CGameEngine() = default;
 
 std::string CGameEngine::RunGame() {
+    // Each run opens the console log anew in its own game folder.
+    CloseConsoleLog();
     script_host_ = std::make_unique<ScriptHost>(this);
     restart_ = false;
     const ResourceHooks& hooks = GetResourceHooks();
@@ -143,6 +146,7 @@ void CGameEngine::EndRun() {
     if (map_engine_ != nullptr && hooks.destroy_map_engine != nullptr) hooks.destroy_map_engine(map_engine_);
     map_engine_ = nullptr;
     script_host_.reset();
+    CloseConsoleLog();
     loaded_scripts_.clear();
     loaded_system_scripts_.clear();
 }
