@@ -47,6 +47,25 @@ SDL_Event ButtonEvent(Uint32 type, int button) {
 bool ParseAction(std::istringstream& words, std::vector<SDL_Event>* out, std::string* reason) {
     std::string action;
     words >> action;
+    if (action == "text") {
+        // The rest of the line after one blank, as typed text, in pieces that
+        // fit a text event.
+        std::string text;
+        std::getline(words, text);
+        if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+        if (text.empty()) {
+            *reason = "'text' needs something to type";
+            return false;
+        }
+        constexpr size_t kPiece = sizeof(SDL_TextInputEvent::text) - 1;
+        for (size_t at = 0; at < text.size(); at += kPiece) {
+            SDL_Event event{};
+            event.type = SDL_TEXTINPUT;
+            text.copy(event.text.text, kPiece, at);
+            out->push_back(event);
+        }
+        return true;
+    }
     std::vector<std::string> args;
     for (std::string word; words >> word;) args.push_back(word);
     auto wants = [&](size_t count) {
@@ -258,6 +277,7 @@ void InjectDueFedEvents(SDL_Window* window) {
             case SDL_MOUSEBUTTONUP: event.button.windowID = window_id; break;
             case SDL_MOUSEWHEEL: event.wheel.windowID = window_id; break;
             case SDL_WINDOWEVENT: event.window.windowID = window_id; break;
+            case SDL_TEXTINPUT: event.text.windowID = window_id; break;
         }
         if (SDL_PushEvent(&event) < 0) {
             std::fprintf(stderr, "TALVEK_INPUT: event not sent: %s\n", SDL_GetError());

@@ -11,6 +11,8 @@
 //   <time> button down|up N     mouse button N: 0 left, 1 middle, 2 right
 //   <time> wheel DELTA          wheel turned; 120 per notch, positive = away
 //   <time> close                the window's close button
+//   <time> text TEXT            TEXT (the rest of the line) typed, as the
+//                               text events of real typing
 //
 // <time> is milliseconds after the feed starts (the first PumpMessages), or
 // "+N": N milliseconds after the previous line. Events are sent in time order.

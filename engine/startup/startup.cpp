@@ -180,5 +180,5 @@ int RunEngine(int argc, char** argv) {
 
     ShutDownDevicesAndWindow();
     SDL_Quit();
-    return 0;
+    return GetExitStatus();
 }

@@ -33,6 +33,7 @@ TEST(CommandLineTest, VersionAndHelpPrintTheirTextAndRunNothing) {
               "engine -game \"game_folder\" -parameters=\"...\"\n"
               "engine -package \"game_package.gpk\"\n"
               "engine -gdf \"talvekgame_with_path.gdf\"\n"
+              "engine -game \"game_folder\" -dev\n"
               "engine -version\n"
               "engine -help\n");
 }
