@@ -192,7 +192,10 @@ private:
     void Function(JS::HandleObject object) {
         JSFunction* function = JS_GetObjectFunction(object);
         JS::RootedString name(cx_, function != nullptr ? JS_GetFunctionDisplayId(function) : nullptr);
-        const std::string text = name != nullptr ? ScriptStringToBytes(cx_, name) : std::string();
+        std::string text = name != nullptr ? ScriptStringToBytes(cx_, name) : std::string();
+        // Names the engine makes up for anonymous functions ("game/<") are
+        // not the script's.
+        if (text.find_first_of("/<") != std::string::npos) text.clear();
         out_ += text.empty() ? "[Function (anonymous)]" : "[Function: " + text + "]";
     }
 

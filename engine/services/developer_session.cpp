@@ -43,22 +43,28 @@ std::string RealPath(const std::string& path) {
 }
 
 // Acts on the gathered changes: a reload when they all are the running map.
+// A file that is gone again was a step of a save (written under another
+// name, then renamed over the file); the rename shows as a change of its own.
 void Apply(Session& session) {
+    std::vector<std::string> gathered;
+    gathered.swap(session.pending);
     std::vector<std::string> changes;
-    changes.swap(session.pending);
+    for (const std::string& change : gathered)
+        if (change.empty() || !RealPath(session.root + "/" + change).empty()) changes.push_back(change);
+    if (changes.empty()) changes = gathered;  // only deletions
     const std::string& running_map = GetRunningMapFile();
     bool only_map = !running_map.empty();
     for (const std::string& change : changes) {
         if (change.empty() || RealPath(session.root + "/" + change) != running_map) only_map = false;
     }
+    const std::string& named = changes.back().empty() ? std::string("the game folder") : changes.back();
     if (only_map) {
-        std::printf("Developer mode: %s changed, reloading the map\n", changes.front().c_str());
+        std::printf("Developer mode: %s changed, reloading the map\n", named.c_str());
         std::fflush(stdout);
         RequestMapReload();
         return;
     }
-    std::printf("Developer mode: %s changed, restarting the game\n",
-                changes.front().empty() ? "the game folder" : changes.front().c_str());
+    std::printf("Developer mode: %s changed, restarting the game\n", named.c_str());
     std::fflush(stdout);
     SetWaitsInterrupted(true);
     if (session.handler != nullptr) session.handler(session.data);
