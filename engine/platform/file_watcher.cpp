@@ -49,7 +49,7 @@ bool FileWatcher::Start(const std::string& root, const std::vector<std::string>&
     if (fd_ < 0) return false;
     root_ = root;
     skipped_ = skipped_folders;
-    WatchTree("", 0);
+    WatchTree("", 0, nullptr);
     if (folders_.empty()) Stop();
     return IsWatching();
 }
@@ -65,7 +65,7 @@ bool FileWatcher::Skipped(const std::string& relative) const {
     return std::find(skipped_.begin(), skipped_.end(), relative) != skipped_.end();
 }
 
-void FileWatcher::WatchTree(const std::string& relative, int depth) {
+void FileWatcher::WatchTree(const std::string& relative, int depth, std::vector<std::string>* found) {
     if (folders_.size() >= kMaxFolders || depth > kMaxDepth) return;
     const std::string path = relative.empty() ? root_ : root_ + "/" + relative;
     const int wd = inotify_add_watch(fd_, path.c_str(), kFileEvents);
@@ -78,12 +78,13 @@ void FileWatcher::WatchTree(const std::string& relative, int depth) {
         const std::string name = entry->d_name;
         if (name.empty() || name[0] == '.') continue;
         struct stat info {};
-        if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)) continue;
+        if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         const std::string child = Join(relative, name);
-        if (!Skipped(child)) children.push_back(child);
+        if (S_ISDIR(info.st_mode) && !Skipped(child)) children.push_back(child);
+        if (S_ISREG(info.st_mode) && found != nullptr && !IsScratchFileName(name)) found->push_back(child);
     }
     closedir(dir);
-    for (const std::string& child : children) WatchTree(child, depth + 1);
+    for (const std::string& child : children) WatchTree(child, depth + 1, found);
 }
 
 std::vector<std::string> FileWatcher::TakeChanges() {
@@ -111,7 +112,7 @@ std::vector<std::string> FileWatcher::TakeChanges() {
             const std::string relative = Join(folder->second, name);
             if (event->mask & IN_ISDIR) {
                 if ((event->mask & (IN_CREATE | IN_MOVED_TO)) && !name.empty() && name[0] != '.' && !Skipped(relative))
-                    WatchTree(relative, 1);
+                    WatchTree(relative, 1, &changes);
                 continue;
             }
             if ((event->mask & IN_MOVED_FROM) && IsOwnTemporaryName(name)) {

@@ -28,7 +28,9 @@ public:
     std::vector<std::string> TakeChanges();
 
 private:
-    void WatchTree(const std::string& relative, int depth);
+    // Watches the folder and those below it; the files already in them are
+    // added to *found when it is given (a folder that appeared meanwhile).
+    void WatchTree(const std::string& relative, int depth, std::vector<std::string>* found);
     bool Skipped(const std::string& relative) const;
 
     int fd_ = -1;

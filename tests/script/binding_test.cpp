@@ -145,6 +145,16 @@ bool TakeThingFrom(ScriptCall& call) {
 
 bool ThingsAlive(ScriptCall& call) { return call.ReturnInt(g_things_alive); }
 
+// Calls its argument, then tells whether collection is allowed: a script
+// function called by that script must leave it as this call set it.
+bool CollectionAllowedAfterCall(ScriptCall& call) {
+    JS::RootedObject function(call.cx);
+    if (!call.Function(0, &function)) return false;
+    JS::RootedValue callee(call.cx, JS::ObjectValue(*function)), result(call.cx);
+    if (!CallScriptValue(call.cx, callee, JS::HandleValueArray::empty(), &result)) return false;
+    return call.ReturnBool(call.host.collection_allowed);
+}
+
 bool TakeInt(ScriptCall& call) {
     int value = 0;
     return call.Int(0, &value) && call.ReturnInt(value);
@@ -190,6 +200,7 @@ const ScriptFunction kFunctions[] = {
     {"TakeObject", 1, TakeObject}, {"TakeArray", 1, TakeArray},   {"TakeFunction", 1, TakeFunction},
     {"TakeTwo", 2, TakeTwo},       {"Nothing", 0, Nothing},       {"TakeThingAndInt", 2, TakeThingAndInt},
     {"TakeThingFrom", 2, TakeThingFrom}, {"ThingsAlive", 0, ThingsAlive},
+    {"CollectionAllowedAfterCall", 1, CollectionAllowedAfterCall},
 };
 const ScriptModule kTestModule(kFunctions);
 
@@ -357,6 +368,43 @@ TEST_F(BindingTest, FinalizersFreeRecordsAndStoredCallbacksStayAlive) {
                   "if (keep.call() !== 'called') throw 'lost';\n"),
               "");
     EXPECT_EQ(g_things_alive, 0);  // the host's destruction finalized the rest
+}
+
+TEST_F(BindingTest, AScriptFunctionGivesTheCollectionFlagBackAsItFoundIt) {
+    ScriptHost host(&folder_.engine());
+    EXPECT_TRUE(host.Evaluate("if (CollectionAllowedAfterCall(function () { Nothing(); }) !== false) throw 'nested';\n"
+                              "if (CollectionAllowedAfterCall(function () {}) !== false) throw 'plain';\n",
+                              "test.js"))
+        << host.GetError();
+    EXPECT_TRUE(host.GetState()->collection_allowed);
+}
+
+// Lines typed into the developer console: values as a console shows them;
+// an error is reported without ending the game; Exit still ends it.
+TEST_F(BindingTest, ConsoleLinesRunInTheGlobalScopeWithoutEndingTheGame) {
+    ScriptHost host(&folder_.engine());
+    ASSERT_TRUE(host.Evaluate("var x = 2;", "test.js"));
+    struct Line {
+        const char* text;
+        bool ok;
+        std::string result;
+    };
+    const Line lines[] = {
+        {"x * 3", true, "6"},
+        {"'text'", true, "\"text\""},
+        {"[x, {y: x}]", true, "[2, {y: 2}]"},
+        {"x +", false, "Script error in 'console', line: 1\n\nSyntaxError: expected expression, got end of script"},
+        {"TakeDouble('z')", false, "Script error in 'console', line: 1\n\nTakeDouble - Argument 0, invalid double...\n\"z\""},
+    };
+    for (const Line& line : lines) {
+        std::string result;
+        EXPECT_EQ(host.EvaluateConsoleLine(line.text, &result), line.ok) << line.text;
+        EXPECT_EQ(result.substr(0, line.result.size()), line.result) << line.text;
+        EXPECT_FALSE(host.IsEnded()) << line.text;
+    }
+    std::string result;
+    EXPECT_FALSE(host.EvaluateConsoleLine("Exit()", &result));
+    EXPECT_TRUE(host.IsEnded());
 }
 
 TEST_F(BindingTest, ConstantsAreReadOnlyPermanentAndHidden) {

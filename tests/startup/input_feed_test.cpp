@@ -28,6 +28,7 @@ std::string Describe(const FedEvent& fed) {
                    std::to_string(e.button.y);
         case SDL_MOUSEWHEEL: return time + "wheel " + std::to_string(e.wheel.y);
         case SDL_WINDOWEVENT: return time + (e.window.event == SDL_WINDOWEVENT_CLOSE ? "close" : "window");
+        case SDL_TEXTINPUT: return time + "text [" + e.text.text + "]";
         default: return time + "?";
     }
 }
@@ -45,6 +46,10 @@ TEST(InputFeedTest, LinesBecomeTimedEvents) {
         {"5 mouse 3 4\n6 button down 0\n7 button up 2\n", {"5 mouse 3,4", "6 button down 1 at 3,4", "7 button up 3 at 3,4"}},
         {"1 wheel -120\n2 wheel 240\n3 wheel 30\n", {"1 wheel -1", "2 wheel 2", "3 wheel 1"}},
         {"200 close\n100 press KEY_NUM_5\n", {"100 down Keypad 5", "100 up Keypad 5", "200 close"}},
+        // Typed text: the rest of the line, blanks kept, in pieces of 31 bytes.
+        {"9 text a + b  \n", {"9 text [a + b  ]"}},
+        {"9 text 0123456789012345678901234567890123456789\n",
+         {"9 text [0123456789012345678901234567890]", "9 text [123456789]"}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.feed);
@@ -60,11 +65,11 @@ TEST(InputFeedTest, UnreadableLinesAreReportedAndSkipped) {
     std::vector<std::string> errors;
     std::vector<FedEvent> events = ParseInputFeed(
         "abc down KEY_A\n10 down KEY_NOPE\n10 jump\n10 mouse 1\n10 button down 3\n10 wheel 0\n"
-        "-5 close\n10 close now\n20 close\n",
+        "-5 close\n10 close now\n10 text\n20 close\n",
         &errors);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(Describe(events[0]), "20 close");
-    ASSERT_EQ(errors.size(), 8u);
+    ASSERT_EQ(errors.size(), 9u);
     EXPECT_EQ(errors[0].rfind("line 1: ", 0), 0u);
     EXPECT_EQ(errors[1], "line 2: unknown key 'KEY_NOPE'");
 }
