@@ -424,12 +424,17 @@ private:
             JS_ClearPendingException(cx_);
             return false;
         }
+        // A getter that fails leaves the value out; it must not end the
+        // script that prints.
         ScriptHostState& host = GetHostState(cx_);
         const bool ended = host.ended;
+        const std::string error = host.error;
         JS::RootedValue getter(cx_, JS::ObjectValue(*descriptor->getter()));
         JS::RootedValue self(cx_, JS::ObjectValue(*object));
         if (!JS::Call(cx_, self, getter, JS::HandleValueArray::empty(), value) || host.ended != ended) {
             JS_ClearPendingException(cx_);
+            host.ended = ended;
+            host.error = error;
             return false;
         }
         return true;
