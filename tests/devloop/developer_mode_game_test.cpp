@@ -115,7 +115,7 @@ std::string MapWithPerson(int layers) {
         "made += 1;"
         "if (made == 1) console.log('made 1');"
         "else { console.log('made ' + made + ' hero ' + GetPersonX('hero') + ',' + GetPersonY('hero') + ' ' +"
-        "  GetPersonValue('hero', 'mood') + ' layers ' + GetNumLayers()); Exit(); }";
+        "  GetPersonValue('hero', 'mood') + ' layers ' + GetNumLayers()); }";
     map.persons.push_back(keeper);
     const std::vector<uint8_t> bytes = EncodeMap(map);
     return std::string(bytes.begin(), bytes.end());
@@ -124,7 +124,8 @@ std::string MapWithPerson(int layers) {
 // The map file the map engine runs is saved: the map is loaded again where
 // the game is. The map's own person is made anew from the new file; the
 // hero, who is not part of the map, keeps its place and its values; the
-// entry script does not run again.
+// entry script does not run again. A script saved then restarts the game
+// out of the map engine.
 TEST(DeveloperModeGameTest, ASavedMapReloadsInPlace) {
     EngineRun engine({"map_reload"});
     const std::string game = engine.path() + "/games/map_reload";
@@ -137,7 +138,8 @@ TEST(DeveloperModeGameTest, ASavedMapReloadsInPlace) {
     for (int d = 0; d < 4; ++d) walker.SetDirectionName(d, names[d]);
     ASSERT_TRUE(walker.Save(GetHostFileSystem(), (game + "/spritesets/walker.rss").c_str()));
 
-    Author author(game, {{"entered", "maps/room.rmp", MapWithPerson(2)}});
+    Author author(game, {{"entered", "maps/room.rmp", MapWithPerson(2)},
+                         {"layers 2", "scripts/main.js", "function game() { console.log('restarted'); Exit(); }\n"}});
     std::function<bool()> edit = [&author]() { return author(); };
     EngineRunResult result = engine.Run({"-game", "map_reload", "-dev"}, "30000 close\n", edit);
     EXPECT_TRUE(author.Done()) << result.out;
@@ -146,7 +148,10 @@ TEST(DeveloperModeGameTest, ASavedMapReloadsInPlace) {
     EXPECT_TRUE(Contains(result.out, "made 1\nentered\n")) << result.out;
     EXPECT_TRUE(Contains(result.out, "made 2 hero 50,40 kept layers 2\n")) << result.out;
     EXPECT_EQ(Count(result.out, "entered\n"), 1u) << result.out;
-    EXPECT_FALSE(Contains(result.out, "restarting")) << result.out;
+    EXPECT_EQ(Count(result.out, "restarting the game"), 1u) << result.out;
+    EXPECT_TRUE(Contains(result.out, "kept layers 2\nDeveloper mode: scripts/main.js changed, restarting the game\n"
+                                     "restarted\n"))
+        << result.out;
 }
 
 // The key left of 1 opens the console; a typed line is evaluated in the
