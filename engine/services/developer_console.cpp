@@ -144,6 +144,11 @@ bool HandleDeveloperConsoleEvent(const SDL_Event& event) {
             return true;
         }
         state.swallow_toggle_text = false;
+        // The window's own keys (full screen, frame rate, screenshot, Alt+F4)
+        // work while the console is open.
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_F10 || key == SDLK_F11 || key == SDLK_F12 || (key == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT)))
+            return false;
         return state.open && HandleKey(state, event.key.keysym);
     }
     if (event.type == SDL_KEYUP) {

@@ -4,9 +4,12 @@
 // line typed through the fed input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/graphics/image_file.h"
+#include "engine/graphics/surface.h"
 #include "engine/map/spriteset.h"
 #include "engine/storage/default_file_system.h"
 #include "tests/map-engine/map_file_builder.h"
@@ -182,6 +185,42 @@ TEST(DeveloperModeGameTest, TheConsoleEvaluatesATypedLine) {
     EXPECT_FALSE(Contains(plain.out, "> answer")) << plain.out;
     EXPECT_TRUE(Contains(plain.out, "key 14\n")) << plain.out;
     EXPECT_TRUE(Contains(plain.out, "answer 41\n")) << plain.out;
+}
+
+// The console over the game on real pixels, as screenshots (taken after
+// the console is drawn) show it: the upper half darkened with the prompt in
+// it, the rest of the game's frame untouched; closed, nothing of it remains.
+TEST(DeveloperModeGameTest, TheConsoleIsDrawnOverTheTopHalfOfTheFrame) {
+    EngineRun engine({"canvas"});
+    const std::string feed = "800 press KEY_TILDE\n+300 press KEY_F12\n+300 press KEY_TILDE\n+300 press KEY_F12\n"
+                             "20000 close\n";
+    EngineRunResult result = engine.Run({"-game", "canvas", "-dev"}, feed);
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    std::vector<std::string> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(engine.path() + "/screenshots"))
+        shots.push_back(entry.path().string());
+    std::sort(shots.begin(), shots.end());
+    ASSERT_EQ(shots.size(), 2u);
+    CSurface open, closed;
+    ASSERT_TRUE(ReadImageFile(GetHostFileSystem(), shots[0], &open));
+    ASSERT_TRUE(ReadImageFile(GetHostFileSystem(), shots[1], &closed));
+    ASSERT_EQ(open.GetWidth(), 320);
+    ASSERT_EQ(open.GetHeight(), 240);
+    const PixelRGBA* o = open.GetPixels();
+    auto at = [](const PixelRGBA* pixels, int x, int y) { return pixels[y * 320 + x]; };
+    EXPECT_LT(at(o, 300, 60).red, 100) << "the console's background darkens the game";
+    EXPECT_EQ(at(o, 300, 200).red, 255) << "below it the game shows";
+    bool prompt = false;  // "> _" in the lowest line of the console
+    for (int y = 108; y < 120; ++y)
+        for (int x = 0; x < 30; ++x) prompt = prompt || at(o, x, y).red > 200;
+    EXPECT_TRUE(prompt);
+    bool printed = false;  // the line the game printed, at the top
+    for (int y = 2; y < 14; ++y)
+        for (int x = 0; x < 100; ++x) printed = printed || at(o, x, y).red > 200;
+    EXPECT_TRUE(printed);
+    const PixelRGBA* c = closed.GetPixels();
+    EXPECT_EQ(at(c, 300, 60).red, 255);
+    EXPECT_EQ(at(c, 10, 110).red, 255);
 }
 
 }  // namespace
