@@ -10,6 +10,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 
@@ -28,12 +29,23 @@ constexpr uint64_t kUnexplained = 256u << 20;
 
 size_t MallocSize(const void* pointer) { return malloc_usable_size(const_cast<void*>(pointer)); }
 
+uint64_t ResidentBytes() {
+    FILE* file = std::fopen("/proc/self/statm", "r");
+    if (file == nullptr) return 0;
+    unsigned long long size = 0, resident = 0;
+    const int read = std::fscanf(file, "%llu %llu", &size, &resident);
+    std::fclose(file);
+    return read == 2 ? resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
 // What the process has allocated: the C library's heap in use (pages not yet
-// touched included) and the collected heap, which the script engine maps
-// itself.
+// touched included), or the resident size where that is larger (or where the
+// allocator keeps no count, as under the address sanitizer), and the
+// collected heap, which the script engine maps itself.
 uint64_t AllocatedBytes(JSContext* cx) {
     const struct mallinfo2 info = mallinfo2();
-    return static_cast<uint64_t>(info.uordblks) + info.hblkhd + JS_GetGCParameter(cx, JSGC_BYTES);
+    const uint64_t heap = static_cast<uint64_t>(info.uordblks) + info.hblkhd;
+    return std::max(heap, ResidentBytes()) + JS_GetGCParameter(cx, JSGC_BYTES);
 }
 
 // Keeps where the engine ran out of memory: by the time the error is
