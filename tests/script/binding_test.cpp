@@ -7,6 +7,7 @@
 
 #include "engine/script/binding_script.h"
 #include "engine/script/script_host.h"
+#include "engine/script/script_memory_script.h"
 #include "temp_game_folder.h"
 
 namespace {
@@ -405,6 +406,26 @@ TEST_F(BindingTest, ConsoleLinesRunInTheGlobalScopeWithoutEndingTheGame) {
     std::string result;
     EXPECT_FALSE(host.EvaluateConsoleLine("Exit()", &result));
     EXPECT_TRUE(host.IsEnded());
+}
+
+// What scripts hold counts the data of typed arrays, whether they keep it
+// themselves or share one buffer, and the shared buffer once.
+TEST_F(BindingTest, ScriptMemoryCountsTypedArraysAndTheirBuffersOnce) {
+    ScriptHost host(&folder_.engine());
+    JSContext* cx = host.GetState()->cx;
+    constexpr size_t kMiB = 1 << 20;
+    JS_GC(cx);
+    const size_t before = MeasureScriptMemory(cx, true);
+    ASSERT_TRUE(host.Evaluate("var own = new Float64Array(2 * 1024 * 1024);", "test.js"));  // 16 MiB
+    const size_t with_own = MeasureScriptMemory(cx, true);
+    EXPECT_GE(with_own - before, 16 * kMiB);
+    EXPECT_LT(with_own - before, 18 * kMiB);
+    ASSERT_TRUE(host.Evaluate("var buffer = new ArrayBuffer(16 * 1024 * 1024);\n"
+                              "var views = [new Uint8Array(buffer), new Float32Array(buffer), new DataView(buffer)];",
+                              "test.js"));
+    const size_t with_shared = MeasureScriptMemory(cx, true);
+    EXPECT_GE(with_shared - with_own, 16 * kMiB);
+    EXPECT_LT(with_shared - with_own, 18 * kMiB);
 }
 
 TEST_F(BindingTest, ConstantsAreReadOnlyPermanentAndHidden) {
