@@ -106,7 +106,7 @@ bool InterruptCallback(JSContext* cx) {
     if (host == nullptr) return true;
     // Returning false ends the running script without an exception.
     if (host->stop_requested) return false;
-    if (!CheckScriptMemory(cx, &host->memory, host->collection_allowed)) return false;
+    if (!CheckScriptMemory(cx, &host->memory)) return false;
     if (host->collection_allowed) {
         PumpMessages();
         JS_MaybeGC(cx);

@@ -110,7 +110,7 @@ void StartScriptMemoryWatch(JSContext* cx, ScriptMemoryWatch* watch) {
     JS::SetOutOfMemoryCallback(cx, NoteOutOfMemory, watch);
 }
 
-bool CheckScriptMemory(JSContext* cx, ScriptMemoryWatch* watch, bool may_collect) {
+bool CheckScriptMemory(JSContext* cx, ScriptMemoryWatch* watch) {
     const uint64_t now = GetTimeMs();
     if (now - watch->last_look_ms < kLookEveryMs) return true;
     watch->last_look_ms = now;
@@ -124,8 +124,11 @@ bool CheckScriptMemory(JSContext* cx, ScriptMemoryWatch* watch, bool may_collect
         return held;
     };
     size_t held = measure();
-    // The collector may still free some of it.
-    if (held > kScriptMemoryLimit && may_collect) {
+    // The collector may still free some of it. It runs even inside a script
+    // function: the callback is called where script runs, where the
+    // collector may run at any allocation anyway, and garbage must not be
+    // taken for memory held.
+    if (held > kScriptMemoryLimit) {
         JS_GC(cx);
         held = measure();
     }

@@ -30,10 +30,10 @@ void StartScriptMemoryWatch(JSContext* cx, ScriptMemoryWatch* watch);
 
 // Called often while scripts run (the interrupt callback). false after
 // reporting "Out of script memory..." when the scripts hold more than the
-// limit; the caller then ends the running script.
-// may_collect: a collection may run first (no script function is running).
-bool CheckScriptMemory(JSContext* cx, ScriptMemoryWatch* watch, bool may_collect);
+// limit after a full collection; the caller then ends the running script.
+bool CheckScriptMemory(JSContext* cx, ScriptMemoryWatch* watch);
 
-// What the scripts hold now, in bytes (walks the heap). Typed arrays that
-// keep their own data are looked for only when counted is set.
+// What the scripts hold now, in bytes (walks the heap, garbage not yet
+// collected included). Typed arrays that keep their own data are looked for
+// only when typed_arrays is set.
 size_t MeasureScriptMemory(JSContext* cx, bool typed_arrays);
