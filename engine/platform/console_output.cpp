@@ -72,13 +72,13 @@ void Remember(ConsoleLevel level, const std::string& text) {
 
 }  // namespace
 
-void WriteConsoleLine(ConsoleLevel level, const std::string& text) {
+void WriteConsoleLine(ConsoleLevel level, const std::string& text, bool logged) {
     std::string line = text;
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
     ConsoleLogState& state = State();
-    if (level != ConsoleLevel::Result) {
+    if (logged && level != ConsoleLevel::Result) {
         if (state.fd < 0 && !state.tried) {
             state.tried = true;
             state.fd = OpenLogFile();

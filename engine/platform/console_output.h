@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+// Result: what the developer console echoes and answers (not logged).
 enum class ConsoleLevel : uint8_t { Log, Info, Warn, Error, Result };
 
 struct ConsoleLine {
@@ -15,9 +16,10 @@ struct ConsoleLine {
     std::string text;
 };
 
-// Prints one line (the text and a line feed) and appends it to the game's
+// Prints one line (the text and a line feed) and, unless it is the console's
+// own (level Result, or logged unset), appends it to the game's
 // logs/console.log. A text holding line feeds stays one entry.
-void WriteConsoleLine(ConsoleLevel level, const std::string& text);
+void WriteConsoleLine(ConsoleLevel level, const std::string& text, bool logged = true);
 
 // Closes logs/console.log; the next line opens it again in the working
 // directory of that moment. The game run calls it at its start and its end.

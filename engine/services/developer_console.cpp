@@ -91,7 +91,7 @@ void EvaluateQueued(ConsoleState& state) {
         std::string result;
         const bool ok = state.evaluator ? state.evaluator(line, &result) : false;
         if (!state.evaluator) result = "No game is running.";
-        WriteConsoleLine(ok ? ConsoleLevel::Result : ConsoleLevel::Error, result);
+        WriteConsoleLine(ok ? ConsoleLevel::Result : ConsoleLevel::Error, result, false);
     }
 }
 

@@ -180,6 +180,11 @@ TEST(DeveloperModeGameTest, TheConsoleEvaluatesATypedLine) {
     // Only the key pressed after the console closed reached the game.
     EXPECT_TRUE(Contains(dev.out, "key 29\nanswer 7\n")) << dev.out;
     EXPECT_EQ(Count(dev.out, "key "), 1u) << dev.out;
+    // The game's log holds what the game printed, not the console's talk.
+    const std::string log = engine.directory().ReadFile("games/keys/logs/console.log");
+    EXPECT_TRUE(Contains(log, "ready\n")) << log;
+    EXPECT_FALSE(Contains(log, "answer + 1")) << log;
+    EXPECT_FALSE(Contains(log, "SyntaxError")) << log;
 
     EngineRunResult plain = engine.Run({"-game", "keys"}, feed);
     EXPECT_FALSE(Contains(plain.out, "> answer")) << plain.out;
