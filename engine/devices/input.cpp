@@ -40,10 +40,10 @@ int PopFront(std::deque<int>& queue) {
 // The longest sleep between two pumps of a waiting loop.
 constexpr int kIdleWaitMs = 100;
 
-// Pumps until the queue holds an entry. Without SDL's event loop nothing can
+// Pumps until the queue holds an entry (or the wait is interrupted: 0). Without SDL's event loop nothing can
 // ever arrive, so an empty queue then gives 0 instead of a hang.
 int WaitFor(std::deque<int>& queue) {
-    while (queue.empty()) {
+    while (queue.empty() && !WaitsInterrupted()) {
         if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return 0;
         PumpMessages();
         // Asleep until the next event, not polling: a game waiting for a key

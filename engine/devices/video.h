@@ -65,6 +65,13 @@ void SetOverlayFont(const void* font);
 void ToggleFps();
 bool IsFpsShown();
 
+// Something drawn over every frame before it is shown (developer mode's
+// console); nullptr for nothing. It may draw text with DrawOverlayText, in
+// the font of the frame-rate display; false when there is none.
+using FrameOverlayHook = void (*)();
+void SetFrameOverlayHook(FrameOverlayHook hook);
+bool DrawOverlayText(int x, int y, const char* text, PixelRGBA color);
+
 // The screenshot request flag (set by F12; the input module writes the Scroll
 // Lock toggle state into the same byte at every refresh).
 uint8_t& CaptureFlag();

@@ -16,6 +16,7 @@ struct FrameFlipState {
     const void* fps_font = nullptr;
     OverlayTextFunction draw_text = nullptr;
     ScreenCaptureFunction capture = nullptr;
+    FrameOverlayHook overlay = nullptr;
     bool first_flip = true;
     uint64_t second_start = 0;  // when the current FPS second began
     int frames_counted = 0;     // flips in the current second
@@ -69,6 +70,13 @@ void ResetFrameFlip() {
 void SetOverlayTextFunction(OverlayTextFunction draw_text) { g_flip.draw_text = draw_text; }
 void SetOverlayFont(const void* font) { g_flip.fps_font = font; }
 void ToggleFps() { g_flip.fps_shown = !g_flip.fps_shown; }
+void SetFrameOverlayHook(FrameOverlayHook hook) { g_flip.overlay = hook; }
+
+bool DrawOverlayText(int x, int y, const char* text, PixelRGBA color) {
+    if (g_flip.fps_font == nullptr || g_flip.draw_text == nullptr) return false;
+    g_flip.draw_text(g_flip.fps_font, x, y, text, color);
+    return true;
+}
 bool IsFpsShown() { return g_flip.fps_shown; }
 uint8_t& CaptureFlag() { return g_flip.capture_flag; }
 void SetScreenCaptureFunction(ScreenCaptureFunction capture) { g_flip.capture = capture; }
@@ -81,6 +89,7 @@ void FlipFrame() {
         g_flip.fps_value = 0;
         g_flip.first_flip = false;
     }
+    if (g_flip.overlay != nullptr) g_flip.overlay();
     if (g_flip.fps_shown && g_flip.fps_font && g_flip.draw_text) DrawFpsOverlay(now);
 
     ++g_flip.frames_counted;

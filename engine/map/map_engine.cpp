@@ -159,6 +159,7 @@ bool CMapEngine::RunFrameLoop() {
     ResyncClock();
     int skipped = 0;
     while (!exit_requested_) {
+        if (!ReloadChangedMap()) return false;
         if (frame_skipping_) {
             const uint64_t now = VideoClockMs() * static_cast<uint64_t>(frame_rate_);
             if (now >= next_frame_ && skipped < kMaxSkippedFrames) {

@@ -296,6 +296,8 @@ private:
     // Loading (map_engine_load.cpp).
     bool LoadMap(const std::string& name);
     bool CloseMap();
+    // Developer mode: the running map's file changed (map_engine_reload.cpp).
+    bool ReloadChangedMap();
     bool BuildRunState();
     void ComputeMapSize();
     bool CreateTileImages(int first, int count);

@@ -6,6 +6,7 @@
 #include "engine/devices/video.h"
 #include "engine/map/map_engine.h"
 #include "engine/platform/directories.h"
+#include "engine/platform/developer_mode.h"
 #include "engine/services/engine_interface.h"
 #include "engine/storage/resource_path.h"
 
@@ -43,6 +44,7 @@ bool CMapEngine::LoadMap(const std::string& name) {
     if (!ResolveResourcePath(name, "maps/", &path, &entered)) return Fail(load_error);
     map_loaded_ = false;
     const bool loaded = map_.Load(*file_system_, path.c_str());
+    SetRunningMapFile(loaded ? path : std::string());
     if (entered) LeaveDirectory();
     // The map read before stays in place when this one cannot be read.
     if (!BuildRunState()) return Fail(load_error);
@@ -87,6 +89,7 @@ bool CMapEngine::CloseMap() {
         ok = false;
     }
     current_map_.clear();
+    SetRunningMapFile(std::string());
     ++map_generation_;
     if (!ok) return Fail(error);
     ResyncClock();

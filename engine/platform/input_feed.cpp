@@ -123,8 +123,34 @@ bool ParsePadAction(const std::string& action, const std::vector<std::string>& a
 bool ParseAction(std::istringstream& words, std::vector<FedEvent>* out, std::string* reason) {
     std::string action;
     words >> action;
+    if (action == "text") {
+        // The rest of the line after one blank, as typed text, in pieces that
+        // fit a text event.
+        std::string text;
+        std::getline(words, text);
+        if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+        if (text.empty()) {
+            *reason = "'text' needs something to type";
+            return false;
+        }
+        constexpr size_t kPiece = sizeof(SDL_TextInputEvent::text) - 1;
+        for (size_t at = 0; at < text.size(); at += kPiece) {
+            SDL_Event event{};
+            event.type = SDL_TEXTINPUT;
+            text.copy(event.text.text, kPiece, at);
+            out->push_back(Fed(event));
+        }
+        return true;
+    }
     std::string rest;
     std::getline(words, rest);
+    // A '#' after a blank starts a comment (text lines type everything).
+    for (size_t at = rest.find('#'); at != std::string::npos; at = rest.find('#', at + 1)) {
+        if (at == 0 || rest[at - 1] == ' ' || rest[at - 1] == '\t') {
+            rest.erase(at);
+            break;
+        }
+    }
     rest.erase(0, rest.find_first_not_of(" \t"));
     rest.erase(rest.find_last_not_of(" \t") + 1);
     std::vector<std::string> args;
@@ -299,6 +325,7 @@ void Send(SDL_Event event, Uint32 window_id) {
         case SDL_MOUSEBUTTONUP: event.button.windowID = window_id; break;
         case SDL_MOUSEWHEEL: event.wheel.windowID = window_id; break;
         case SDL_WINDOWEVENT: event.window.windowID = window_id; break;
+        case SDL_TEXTINPUT: event.text.windowID = window_id; break;
     }
     if (SDL_PushEvent(&event) < 0) {
         std::fprintf(stderr, "TALVEK_INPUT: event not sent: %s\n", SDL_GetError());

@@ -19,6 +19,8 @@
 //   <time> pad-button N B down|up   button B of fed pad N
 //   <time> pad-axis N A VALUE   axis A of fed pad N to VALUE (-32768..32767)
 //   <time> detach-pad N         unplugs fed pad N
+//   <time> text TEXT            TEXT (the rest of the line) typed, as the
+//                               text events of real typing
 //
 // <time> is milliseconds after the feed starts (the first PumpMessages), or
 // "+N": N milliseconds after the previous line. Events are sent in time order.

@@ -11,6 +11,8 @@ constexpr int kMaxEventsPerPump = 4;
 
 MessageHandler g_handler = nullptr;
 SDL_Window* g_main_window = nullptr;
+void (*g_pump_hook)() = nullptr;
+bool g_waits_interrupted = false;
 
 }  // namespace
 
@@ -23,7 +25,14 @@ void PumpMessages() {
     for (int i = 0; i < kMaxEventsPerPump && SDL_PollEvent(&event); ++i) {
         if (g_handler != nullptr) g_handler(event);
     }
+    if (g_pump_hook != nullptr) g_pump_hook();
 }
+
+void SetPumpHook(void (*hook)()) { g_pump_hook = hook; }
+
+void SetWaitsInterrupted(bool interrupted) { g_waits_interrupted = interrupted; }
+
+bool WaitsInterrupted() { return g_waits_interrupted; }
 
 void WaitForMessages(int max_ms) {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0 || max_ms <= 0) return;

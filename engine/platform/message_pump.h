@@ -15,6 +15,15 @@ void SetMessageHandler(MessageHandler handler);
 // the handler.
 void PumpMessages();
 
+// A function run at every PumpMessages after the events are taken
+// (developer mode watches the game folder from it); nullptr for none.
+void SetPumpHook(void (*hook)());
+
+// While set, loops that wait for input (a key, the error screen) give up
+// waiting: the game run is being ended from outside its scripts.
+void SetWaitsInterrupted(bool interrupted);
+bool WaitsInterrupted();
+
 // Sleeps until an event is pending, the next fed event is due or max_ms have
 // passed, taking no event: waiting loops call it between their pumps instead
 // of polling.

@@ -12,6 +12,7 @@ namespace {
 
 void (*g_device_shutdown)() = nullptr;
 bool g_devices_down = false;
+int g_exit_status = 0;
 
 [[noreturn]] void EndProcess(int code) {
     if (SDL_WasInit(0) != 0) SDL_Quit();
@@ -49,7 +50,11 @@ void FatalError(const std::string& message) {
     EndProcess(1);
 }
 
+void SetExitStatus(int status) { g_exit_status = status; }
+
+int GetExitStatus() { return g_exit_status; }
+
 void QuitProgram() {
     ShutDownDevicesAndWindow();
-    EndProcess(0);
+    EndProcess(g_exit_status);
 }

@@ -3,6 +3,8 @@
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
 #include <js/Proxy.h>
+#include <js/SavedFrameAPI.h>
+#include <js/Stack.h>
 #include <js/friend/ErrorMessages.h>
 #include <jsfriendapi.h>
 
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <new>
 #include <vector>
+
+#include "engine/platform/developer_mode.h"
 
 namespace {
 
@@ -51,15 +55,20 @@ std::string TwoByteToBytes(const char16_t* chars, size_t length) {
     return out;
 }
 
-// Clears the collection-allowed flag while a script function runs and sets
-// it again on every way out.
+// Clears the collection-allowed flag while a script function runs and gives
+// it back its earlier value on every way out: a function called by script
+// that runs inside another function (a callback, a conversion, a map script)
+// leaves collection forbidden for the outer one.
 class CollectionGuard {
 public:
-    explicit CollectionGuard(ScriptHostState& host) : host_(host) { host_.collection_allowed = false; }
-    ~CollectionGuard() { host_.collection_allowed = true; }
+    explicit CollectionGuard(ScriptHostState& host) : host_(host), previous_(host.collection_allowed) {
+        host_.collection_allowed = false;
+    }
+    ~CollectionGuard() { host_.collection_allowed = previous_; }
 
 private:
     ScriptHostState& host_;
+    const bool previous_;
 };
 
 void ReportTooFewArguments(JSContext* cx, const char* name, unsigned min_args) {
@@ -117,6 +126,13 @@ bool RunMethod(JSContext* cx, const JS::CallArgs& args, const ScriptClass& cls, 
     ScriptHostState& host = GetHostState(cx);
     CollectionGuard guard(host);
     ScriptCall call(cx, args, internal_name, host);
+    // A class without a kind has no record to check (the console).
+    if (cls.tag() == 0) {
+        if (args.length() >= min_args) return work(call);
+        ReportTooFewArguments(cx, internal_name, min_args);
+        args.rval().setNull();
+        return false;
+    }
     JSObject* object = args.thisv().isObject() ? UnwrapRecordProxy(&args.thisv().toObject()) : nullptr;
     ScriptRecord* record = object != nullptr ? cls.RecordOf(object) : nullptr;
     const char* closed_message =
@@ -226,6 +242,11 @@ struct ScriptRecordUses {
 
 void ScriptHostState::Report(const std::string& message, const char* filename, unsigned line,
                              const std::string& source_line) {
+    // A run being ended from outside has nothing more to say.
+    if (stop_requested) {
+        ended = true;
+        return;
+    }
     std::string text;
     if (!message.empty() && message.back() != '\n') {
         text += "Script error in '";
@@ -246,7 +267,32 @@ void ScriptHostState::Report(const std::string& message, const char* filename, u
     std::fflush(stdout);
 }
 
+void ScriptHostState::KeepErrorStack(JS::HandleObject saved_frame) {
+    if (!IsDeveloperMode() || !error_stack.empty() || stop_requested) return;
+    JS::RootedObject frame(cx, saved_frame);
+    if (frame == nullptr && !JS::CaptureCurrentStack(cx, &frame)) JS_ClearPendingException(cx);
+    std::string text;
+    for (int depth = 0; frame != nullptr && depth < 128; ++depth) {
+        JS::RootedString source(cx), name(cx);
+        uint32_t line = 0;
+        JS::GetSavedFrameSource(cx, nullptr, frame, &source, JS::SavedFrameSelfHosted::Exclude);
+        JS::GetSavedFrameLine(cx, nullptr, frame, &line, JS::SavedFrameSelfHosted::Exclude);
+        JS::GetSavedFrameFunctionDisplayName(cx, nullptr, frame, &name, JS::SavedFrameSelfHosted::Exclude);
+        std::string file = source != nullptr ? ScriptStringToBytes(cx, source) : std::string();
+        if (file.empty()) file = "(no filename)";
+        text += "  at ";
+        if (name != nullptr) text += ScriptStringToBytes(cx, name) + " ";
+        text += "(" + file + ":" + std::to_string(line) + ")\n";
+        JS::RootedObject parent(cx);
+        JS::GetSavedFrameParent(cx, nullptr, frame, &parent, JS::SavedFrameSelfHosted::Exclude);
+        frame = parent;
+    }
+    if (text.empty()) text = "  (no script frames)\n";
+    error_stack = text;
+}
+
 void ReportErrorText(JSContext* cx, const std::string& message) {
+    GetHostState(cx).KeepErrorStack(nullptr);
     JS::AutoFilename file;
     unsigned line = 0;
     const char* filename = nullptr;
@@ -277,6 +323,7 @@ bool ReportPendingException(JSContext* cx) {
         host.Report("Unknown script error", nullptr, 0, std::string());
         return true;
     }
+    host.KeepErrorStack(stack.stack());
     JSErrorReport* report = builder.report();
     std::string message = Utf8ToBytes(builder.toStringResult().c_str());
     std::string source_line;
@@ -289,7 +336,14 @@ bool ReportPendingException(JSContext* cx) {
         while (!source_line.empty() && (source_line.back() == '\n' || source_line.back() == '\r'))
             source_line.pop_back();
     }
+    // Running out of memory unwinds the script before the report: the place
+    // comes from the moment it happened.
+    if ((filename == nullptr || filename[0] == '\0') && !host.memory.oom_file.empty()) {
+        filename = host.memory.oom_file.c_str();
+        line = host.memory.oom_line;
+    }
     host.Report(message, filename, line, source_line);
+    host.memory.oom_file.clear();
     return true;
 }
 

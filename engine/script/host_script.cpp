@@ -20,13 +20,17 @@
 #include "engine/platform/message_pump.h"
 #include "engine/platform/program_exit.h"
 #include "engine/script/binding_script.h"
+#include "engine/script/console_format_script.h"
 #include "engine/storage/file_system.h"
 
 namespace {
 
-// The classic 5 MiB heap is far too small for today's engine; games are
-// bounded by the collector, not by this limit.
-constexpr uint32_t kHeapLimitBytes = 1u << 30;
+// The classic 5 MiB heap is far too small for today's engine. Scripts are
+// held to kScriptMemoryLimit (heap and what it owns outside) by the
+// interrupt callback; the collected heap's own limit lies above it, so that
+// the script stops with a clear error before the collector struggles near
+// the heap's end.
+constexpr uint32_t kHeapLimitBytes = static_cast<uint32_t>(kScriptMemoryLimit + (kScriptMemoryLimit >> 1));
 // How often the watchdog asks for the interrupt callback, which pumps window
 // messages and lets the collector run during long script loops.
 constexpr std::chrono::milliseconds kInterruptPeriod(10);
@@ -100,6 +104,9 @@ bool QuitIsPending() {
 bool InterruptCallback(JSContext* cx) {
     auto* host = static_cast<ScriptHostState*>(JS_GetContextPrivate(cx));
     if (host == nullptr) return true;
+    // Returning false ends the running script without an exception.
+    if (host->stop_requested) return false;
+    if (!CheckScriptMemory(cx, &host->memory)) return false;
     if (host->collection_allowed) {
         PumpMessages();
         JS_MaybeGC(cx);
@@ -127,7 +134,7 @@ std::u16string WidenScriptText(const std::string& text) {
 bool DefineHostModules(JSContext* cx, JS::HandleObject global) {
     for (const ScriptModule* module : GetBuiltInScriptModules())
         if (!DefineScriptModule(cx, global, *module)) return false;
-    if (!DefineKeyConstants(cx, global)) return false;
+    if (!DefineKeyConstants(cx, global) || !DefineConsoleObject(cx, global)) return false;
     for (const ScriptModule* module : GetRegisteredScriptModules())
         if (!DefineScriptModule(cx, global, *module)) return false;
     return true;
@@ -139,7 +146,7 @@ const char kInitializationFailed[] = "JavaScript engine initialization failed";
 
 const std::vector<const ScriptModule*>& GetBuiltInScriptModules() {
     static const std::vector<const ScriptModule*> modules = {&kSystemScriptModule, &kFrameScriptModule,
-                                                             &kConstantsScriptModule};
+                                                             &kConstantsScriptModule, &kConsoleScriptModule};
     return modules;
 }
 
@@ -218,6 +225,7 @@ ScriptHost::ScriptHost(IEngine* engine) : state_(std::make_unique<ScriptHostStat
     state_->held_records.reserve(64);
     JS_AddExtraGCRootsTracer(cx, TraceHeldScriptRecords, state_.get());
     JS_AddInterruptCallback(cx, InterruptCallback);
+    StartScriptMemoryWatch(cx, &state_->memory);
     state_->watchdog = std::thread(RunWatchdog, state_.get());
     LiveHosts().push_back(state_.get());
 }
@@ -247,6 +255,45 @@ const std::string& ScriptHost::GetError() const { return state_->error; }
 
 bool ScriptHost::IsEnded() const { return state_->ended; }
 
+const std::string& ScriptHost::GetErrorStack() const { return state_->error_stack; }
+
+void ScriptHost::RequestStop() {
+    state_->stop_requested = true;
+    state_->ended = true;
+    state_->error.clear();
+}
+
+bool ScriptHost::EvaluateConsoleLine(const std::string& line, std::string* result) {
+    if (!HasRuntime()) {
+        *result = kInitializationFailed;
+        return false;
+    }
+    JSContext* cx = state_->cx;
+    if (state_->stop_requested || JS_IsExceptionPending(cx)) {
+        *result = "The game is not running scripts now.";
+        return false;
+    }
+    const std::string error = state_->error;
+    const std::string error_stack = state_->error_stack;
+    const bool ended = state_->ended;
+    state_->error.clear();
+    state_->ended = false;
+    JS::RootedValue value(cx);
+    const bool ok = EvaluateScriptText(cx, line, "console", &value);
+    if (ok) js::RunJobs(cx);
+    *result = ok ? FormatConsoleValue(cx, value, true) : state_->error;
+    while (!result->empty() && result->back() == '\n') result->pop_back();
+    // A line that stopped the game on purpose (Exit, ExecuteGame) leaves it
+    // stopping; any other outcome leaves the game as it was.
+    const bool stopped = !ok && state_->error.empty() && state_->ended;
+    if (!stopped) {
+        state_->error = error;
+        state_->error_stack = error_stack;
+        state_->ended = ended;
+    }
+    return ok;
+}
+
 FrameLimiter& ScriptHost::GetFrameLimiter() { return state_->frame; }
 
 bool ScriptHost::Evaluate(const std::string& text, const char* filename) {
@@ -255,7 +302,9 @@ bool ScriptHost::Evaluate(const std::string& text, const char* filename) {
         return false;
     }
     PumpMessages();
+    if (state_->stop_requested) return true;
     state_->error.clear();
+    state_->error_stack.clear();
     state_->ended = false;
     JSContext* cx = state_->cx;
     JS::RootedValue result(cx);
@@ -333,6 +382,7 @@ bool ScriptHost::ExecuteScript(ScriptHandle* handle, bool* ended) {
     JS::RootedValue result(cx);
     bool ok = JS_ExecuteScript(cx, script, &result);
     if (!ok) ReportPendingException(cx);
+    if (state_->stop_requested) state_->error.clear();
     handle->running = false;
     if (ended != nullptr) *ended = state_->ended;
     return ok || state_->error.empty();

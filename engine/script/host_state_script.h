@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/devices/video_frame_limiter.h"
+#include "engine/script/script_memory_script.h"
 
 class IEngine;
 class ScriptCall;
@@ -48,6 +49,14 @@ struct ScriptHostState {
     // Cleared while a script function runs, so the interrupt callback never
     // collects in the middle of one.
     bool collection_allowed = true;
+    // The script stack of the first error reported since the last top-level
+    // evaluation began ("  at name (file:line)" lines); kept in developer
+    // mode only.
+    std::string error_stack;
+    // Set when the run is ended from outside its scripts (a restart in
+    // developer mode): the interrupt callback ends any script that still
+    // runs, and errors are no longer reported.
+    bool stop_requested = false;
     // EvaluateScript, EvaluateSystemScript, RequireScript, RequireSystemScript
     // evaluations in progress.
     int evaluation_depth = 0;
@@ -59,6 +68,7 @@ struct ScriptHostState {
     std::vector<HeldScriptRecord> held_records;
 
     FrameLimiter frame;
+    ScriptMemoryWatch memory;
 
     // One shared prototype per object class, holding its methods; indexed
     // by the class's number (ScriptClass::Prototype).
@@ -77,6 +87,9 @@ struct ScriptHostState {
     // text says "(no filename)"; a message that is empty or ends in a line
     // feed gets no heading.
     void Report(const std::string& message, const char* filename, unsigned line, const std::string& source_line);
+    // In developer mode, keeps the stack of the first error (saved_frame: a
+    // stack an exception carries; null: the stack of the calling script).
+    void KeepErrorStack(JS::HandleObject saved_frame);
 };
 
 // Evaluates 8-bit source text (each byte one character, up to the first zero
@@ -90,9 +103,12 @@ struct ScriptModule;
 extern const ScriptModule kSystemScriptModule;
 extern const ScriptModule kFrameScriptModule;
 extern const ScriptModule kConstantsScriptModule;
-// Those three, in the order every host defines them (before the key
+extern const ScriptModule kConsoleScriptModule;
+// Those four, in the order every host defines them (before the key
 // constants and the registered modules).
 const std::vector<const ScriptModule*>& GetBuiltInScriptModules();
+// The global console object (console_script.cpp).
+bool DefineConsoleObject(JSContext* cx, JS::HandleObject global);
 // The KEY_ constants, from the input module's key table.
 bool DefineKeyConstants(JSContext* cx, JS::HandleObject global);
 

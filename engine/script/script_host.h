@@ -56,6 +56,21 @@ public:
 
     const std::string& GetError() const;
     bool IsEnded() const;
+    // In developer mode, the script stack of the first error of the last
+    // evaluation, one "  at name (file:line)" line per frame; else empty.
+    const std::string& GetErrorStack() const;
+
+    // Ends whatever script runs, from outside it (developer mode restarts the
+    // game): every script function fails from now on without an error, and
+    // a script that calls none is stopped by the interrupt callback. The
+    // host is good for nothing more but being destroyed.
+    void RequestStop();
+
+    // Evaluates one line typed into the developer console in the global
+    // scope, as a nested evaluation: an error does not end the game (unless
+    // the line ends it, with Exit say). *result is the value as a console
+    // shows it, or the error text.
+    bool EvaluateConsoleLine(const std::string& line, std::string* result);
 
     // Compiles text without a file name; nullptr on failure (GetError tells).
     ScriptHandle* CompileScript(const std::string& text);

@@ -1,7 +1,10 @@
 // The full-screen error of a game run: the error text in white on black,
 // shown until a key is pressed. Keys pressed before it appeared and during
 // its first second are ignored, so a player cannot skip it by accident; the
-// key that ends it stays queued.
+// key that ends it stays queued. Where nobody can press a key (an unattended
+// run whose fed input is used up, no display and no fed input) it ends after
+// that first second; in developer mode it also ends when the game's files
+// change (the game then restarts).
 #pragma once
 
 #include <string>

@@ -6,9 +6,13 @@
 #include <cstdio>
 
 #include "engine/devices/video.h"
+#include "engine/platform/console_output.h"
+#include "engine/platform/developer_mode.h"
 #include "engine/platform/directories.h"
 #include "engine/platform/program_exit.h"
 #include "engine/script/script_host.h"
+#include "engine/services/developer_console.h"
+#include "engine/services/developer_session.h"
 #include "engine/services/engine_modules.h"
 #include "engine/services/error_screen.h"
 #include "engine/services/resource_hooks.h"
@@ -50,6 +54,13 @@ void PrintStartError(const std::string& error) {
     std::fflush(stdout);
 }
 
+// Developer mode prints where the error happened, after its text.
+void PrintErrorStack(const std::string& stack) {
+    if (stack.empty()) return;
+    std::printf("Script stack:\n%s", stack.c_str());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 CGameEngine::CGameEngine(IFileSystem& file_system, const std::string& system_scripts_directory,
@@ -60,12 +71,28 @@ CGameEngine::CGameEngine(IFileSystem& file_system, const std::string& system_scr
       game_list_(game_list),
       key_value_files_(file_system) {
     InstallEngineModules();
+    // Files inside a package do not change.
+    if (IsDeveloperMode() && std::string(file_system.GetKind()) == "default") WatchGameFolder(RestartForDeveloper, this);
 }
 
-CGameEngine::~CGameEngine() = default;
+CGameEngine::~CGameEngine() { StopWatchingGameFolder(this); }
+
+void CGameEngine::RestartForDeveloper(void* data) {
+    auto* engine = static_cast<CGameEngine*>(data);
+    engine->restart_ = true;
+    if (engine->map_engine_ != nullptr) StopRunningMapEngine(engine->map_engine_);
+    if (engine->script_host_ != nullptr) engine->script_host_->RequestStop();
+}
 
 std::string CGameEngine::RunGame() {
+    // Each run opens the console log anew in its own game folder.
+    CloseConsoleLog();
+    SetExitStatus(0);
+    DeveloperRunStarts();
     script_host_ = std::make_unique<ScriptHost>(this);
+    SetConsoleEvaluator([this](const std::string& line, std::string* result) {
+        return script_host_ != nullptr && script_host_->EvaluateConsoleLine(line, result);
+    });
     restart_ = false;
     const ResourceHooks& hooks = GetResourceHooks();
     map_engine_ = hooks.create_map_engine != nullptr ? hooks.create_map_engine(this, &file_system_) : nullptr;
@@ -97,7 +124,10 @@ std::string CGameEngine::RunGame() {
     // The run's scripts and all they hold go before the error screen is
     // drawn: a run that ran out of memory leaves the driver none to draw with.
     EndRun();
-    if (failed) ShowErrorScreen(error, system_font_);
+    if (failed) {
+        SetExitStatus(1);
+        ShowErrorScreen(error, system_font_);
+    }
     SetOverlayFont(nullptr);
     DestroySystemObjects();
     return next_game_;
@@ -105,6 +135,7 @@ std::string CGameEngine::RunGame() {
 
 std::string CGameEngine::RefuseToStart(const std::string& error) {
     PrintStartError(error);
+    SetExitStatus(1);
     // The driver draws nothing before it has a screen: a first game that
     // cannot start gets the default size for its error screen.
     if (GetScreenWidth() == 0 || GetScreenHeight() == 0) SwitchResolution(320, 240);
@@ -128,6 +159,7 @@ bool CGameEngine::RunMainScript(const std::string& script, std::string* error) {
     }
     if (!script_host_->EvaluateFile(file_system_, path)) {
         *error = ErrorScreenText(script_host_->GetError());
+        PrintErrorStack(script_host_->GetErrorStack());
         return false;
     }
     // A main script that stopped the run (Exit, ExecuteGame, RestartGame)
@@ -135,6 +167,7 @@ bool CGameEngine::RunMainScript(const std::string& script, std::string* error) {
     if (restart_ || !next_game_.empty() || script_host_->IsEnded()) return true;
     if (script_host_->CallGlobalFunction("game", parameters_)) return true;
     *error = ErrorScreenText(script_host_->GetError());
+    PrintErrorStack(script_host_->GetErrorStack());
     return false;
 }
 
@@ -142,7 +175,9 @@ void CGameEngine::EndRun() {
     const ResourceHooks& hooks = GetResourceHooks();
     if (map_engine_ != nullptr && hooks.destroy_map_engine != nullptr) hooks.destroy_map_engine(map_engine_);
     map_engine_ = nullptr;
+    SetConsoleEvaluator(nullptr);
     script_host_.reset();
+    CloseConsoleLog();
     loaded_scripts_.clear();
     loaded_system_scripts_.clear();
 }

@@ -95,6 +95,9 @@ private:
     // the error screen when the run ends on an error.
     bool RunMainScript(const std::string& script, std::string* error);
     void EndRun();
+    // Developer mode: a file of the game folder changed; the run ends and
+    // the game starts again.
+    static void RestartForDeveloper(void* engine);
 
     IFileSystem& file_system_;
     std::string system_scripts_directory_;

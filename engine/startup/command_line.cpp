@@ -3,6 +3,7 @@
 #include "engine/platform/directories.h"
 #include "engine/platform/program_exit.h"
 #include "engine/platform/version.h"
+#include "engine/services/developer_session.h"
 #include "engine/startup/game_hooks.h"
 #include "engine/startup/game_list.h"
 #include "engine/startup/game_stack.h"
@@ -24,6 +25,7 @@ const char* const kHelpLines[] = {
     "engine -game \"game_folder\" -parameters=\"...\"",
     "engine -package \"game_package.gpk\"",
     "engine -gdf \"talvekgame_with_path.gdf\"",
+    "engine -game \"game_folder\" -dev",
     "engine -version",
     "engine -help",
 };
@@ -111,6 +113,10 @@ void RunDefaultGame() {
 void RunCommandLine(int argc, char** argv) {
     ScanGames();
     LoadSystemObjects();
+
+    // "-dev" anywhere on the line holds for every game it runs.
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "-dev") StartDeveloperMode();
 
     bool go_on = true;
     int package_index = -1;

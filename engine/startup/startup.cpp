@@ -184,5 +184,5 @@ int RunEngine(int argc, char** argv) {
 
     ShutDownDevicesAndWindow();
     SDL_Quit();
-    return 0;
+    return GetExitStatus();
 }

@@ -1,6 +1,7 @@
 #include "engine/startup/window_procedure.h"
 
 #include "engine/platform/program_exit.h"
+#include "engine/services/developer_console.h"
 #include "engine/startup/device_hooks.h"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ WindowCommand TranslateWindowEvent(const SDL_Event& event, int screen_width, int
 }
 
 void MainWindowProc(const SDL_Event& event) {
+    if (HandleDeveloperConsoleEvent(event)) return;
     WindowCommand command = TranslateWindowEvent(event, device_hooks::GetScreenWidth(),
                                                  device_hooks::GetScreenHeight());
     switch (command.action) {

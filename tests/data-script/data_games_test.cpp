@@ -133,7 +133,8 @@ TEST_P(DataGamesTest, RunsAsExpected) {
     const GameCase& test = GetParam();
     EngineRun engine({test.game});
     EngineRunResult result = engine.Run({"-game", test.game, "-parameters", test.name}, test.feed);
-    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    // A game that ends with an error ends the engine with exit status 1.
+    EXPECT_EQ(result.exit_code, test.error.empty() ? 0 : 1) << result.out << result.err;
     EXPECT_EQ(engine.LogEntries(test.game, "result.log"), test.log) << result.out;
     if (test.error.empty()) {
         EXPECT_EQ(result.out.find("Script error in '"), std::string::npos) << result.out;

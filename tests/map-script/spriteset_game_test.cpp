@@ -78,7 +78,7 @@ TEST(SpritesetGameTest, ErrorsReachTheErrorScreenWithTheirLine) {
         EngineRun engine({"spritesets"});
         EngineRunResult result =
             engine.Run({"-game", "spritesets", "-parameters", test.parameters}, KeysThenClose(20000));
-        EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+        EXPECT_EQ(result.exit_code, 1) << result.out << result.err;  // the game ended with an error
         EXPECT_NE(result.out.find(test.shown), std::string::npos) << result.out;
         EXPECT_TRUE(engine.LogEntries("spritesets", "result.log").empty()) << "the game went on after the error";
     }

@@ -61,7 +61,8 @@ TEST_P(SocketGamesTest, RunsAsExpected) {
     EngineRun engine({"sockets"}, test.allow_networking);
     EngineRunResult result = engine.Run({"-game", "sockets", "-parameters", std::string(test.name) + " " + FreePort()},
                                         test.error.empty() ? kBackstop : kEndErrorScreen);
-    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    // A game that ends with an error ends the engine with exit status 1.
+    EXPECT_EQ(result.exit_code, test.error.empty() ? 0 : 1) << result.out << result.err;
     EXPECT_EQ(engine.LogEntries("sockets", "result.log"), test.log) << result.out;
     EXPECT_EQ(LastError(result.out), test.error) << result.out;
 }

@@ -98,7 +98,7 @@ TEST(SavingGameTest, AWritePastTheFileSizeLimitFailsWithoutEndingTheEngine) {
     EngineRunResult result =
         engine.Run({"-game", "saving", "-parameters", "past_size_limit"}, "500 press KEY_ENTER\n2000 close\n");
     setrlimit(RLIMIT_FSIZE, &previous);
-    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(result.exit_code, 1) << result.out << result.err;  // the game ended with the write's error
     EXPECT_NE(result.out.find("rawfile.write() failed miserably!"), std::string::npos) << result.out;
     EXPECT_EQ(engine.LogEntries("saving", "result.log"), std::vector<std::string>{"writing"}) << result.out;
     EXPECT_EQ(Get(other + "/big.bin"), "old");

@@ -7,6 +7,7 @@
 
 #include "engine/script/binding_script.h"
 #include "engine/script/script_host.h"
+#include "engine/script/script_memory_script.h"
 #include "temp_game_folder.h"
 
 namespace {
@@ -145,6 +146,16 @@ bool TakeThingFrom(ScriptCall& call) {
 
 bool ThingsAlive(ScriptCall& call) { return call.ReturnInt(g_things_alive); }
 
+// Calls its argument, then tells whether collection is allowed: a script
+// function called by that script must leave it as this call set it.
+bool CollectionAllowedAfterCall(ScriptCall& call) {
+    JS::RootedObject function(call.cx);
+    if (!call.Function(0, &function)) return false;
+    JS::RootedValue callee(call.cx, JS::ObjectValue(*function)), result(call.cx);
+    if (!CallScriptValue(call.cx, callee, JS::HandleValueArray::empty(), &result)) return false;
+    return call.ReturnBool(call.host.collection_allowed);
+}
+
 bool TakeInt(ScriptCall& call) {
     int value = 0;
     return call.Int(0, &value) && call.ReturnInt(value);
@@ -190,6 +201,7 @@ const ScriptFunction kFunctions[] = {
     {"TakeObject", 1, TakeObject}, {"TakeArray", 1, TakeArray},   {"TakeFunction", 1, TakeFunction},
     {"TakeTwo", 2, TakeTwo},       {"Nothing", 0, Nothing},       {"TakeThingAndInt", 2, TakeThingAndInt},
     {"TakeThingFrom", 2, TakeThingFrom}, {"ThingsAlive", 0, ThingsAlive},
+    {"CollectionAllowedAfterCall", 1, CollectionAllowedAfterCall},
 };
 const ScriptModule kTestModule(kFunctions);
 
@@ -357,6 +369,63 @@ TEST_F(BindingTest, FinalizersFreeRecordsAndStoredCallbacksStayAlive) {
                   "if (keep.call() !== 'called') throw 'lost';\n"),
               "");
     EXPECT_EQ(g_things_alive, 0);  // the host's destruction finalized the rest
+}
+
+TEST_F(BindingTest, AScriptFunctionGivesTheCollectionFlagBackAsItFoundIt) {
+    ScriptHost host(&folder_.engine());
+    EXPECT_TRUE(host.Evaluate("if (CollectionAllowedAfterCall(function () { Nothing(); }) !== false) throw 'nested';\n"
+                              "if (CollectionAllowedAfterCall(function () {}) !== false) throw 'plain';\n",
+                              "test.js"))
+        << host.GetError();
+    EXPECT_TRUE(host.GetState()->collection_allowed);
+}
+
+// Lines typed into the developer console: values as a console shows them;
+// an error is reported without ending the game; Exit still ends it.
+TEST_F(BindingTest, ConsoleLinesRunInTheGlobalScopeWithoutEndingTheGame) {
+    ScriptHost host(&folder_.engine());
+    ASSERT_TRUE(host.Evaluate("var x = 2;", "test.js"));
+    struct Line {
+        const char* text;
+        bool ok;
+        std::string result;
+    };
+    const Line lines[] = {
+        {"x * 3", true, "6"},
+        {"'text'", true, "\"text\""},
+        {"[x, {y: x}]", true, "[2, {y: 2}]"},
+        {"x +", false, "Script error in 'console', line: 1\n\nSyntaxError: expected expression, got end of script"},
+        {"TakeDouble('z')", false, "Script error in 'console', line: 1\n\nTakeDouble - Argument 0, invalid double...\n\"z\""},
+    };
+    for (const Line& line : lines) {
+        std::string result;
+        EXPECT_EQ(host.EvaluateConsoleLine(line.text, &result), line.ok) << line.text;
+        EXPECT_EQ(result.substr(0, line.result.size()), line.result) << line.text;
+        EXPECT_FALSE(host.IsEnded()) << line.text;
+    }
+    std::string result;
+    EXPECT_FALSE(host.EvaluateConsoleLine("Exit()", &result));
+    EXPECT_TRUE(host.IsEnded());
+}
+
+// What scripts hold counts the data of typed arrays, whether they keep it
+// themselves or share one buffer, and the shared buffer once.
+TEST_F(BindingTest, ScriptMemoryCountsTypedArraysAndTheirBuffersOnce) {
+    ScriptHost host(&folder_.engine());
+    JSContext* cx = host.GetState()->cx;
+    constexpr size_t kMiB = 1 << 20;
+    JS_GC(cx);
+    const size_t before = MeasureScriptMemory(cx, true);
+    ASSERT_TRUE(host.Evaluate("var own = new Float64Array(2 * 1024 * 1024);", "test.js"));  // 16 MiB
+    const size_t with_own = MeasureScriptMemory(cx, true);
+    EXPECT_GE(with_own - before, 16 * kMiB);
+    EXPECT_LT(with_own - before, 18 * kMiB);
+    ASSERT_TRUE(host.Evaluate("var buffer = new ArrayBuffer(16 * 1024 * 1024);\n"
+                              "var views = [new Uint8Array(buffer), new Float32Array(buffer), new DataView(buffer)];",
+                              "test.js"));
+    const size_t with_shared = MeasureScriptMemory(cx, true);
+    EXPECT_GE(with_shared - with_own, 16 * kMiB);
+    EXPECT_LT(with_shared - with_own, 18 * kMiB);
 }
 
 TEST_F(BindingTest, ConstantsAreReadOnlyPermanentAndHidden) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "tests/support/engine_run.h"
 
@@ -34,7 +35,12 @@ struct GameCase {
     std::vector<LogExpectation> logs = {};
     bool allow_networking = true;
     std::vector<std::string> out_once = {};  // texts that appear exactly once
+    // 1 when the last game run ends with an error; kAnyExit when that
+    // depends on where the run is when the window closes.
+    int exit_code = 0;
 };
+
+constexpr int kAnyExit = -2;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -47,7 +53,7 @@ size_t Count(const std::string& text, const std::string& part) {
 const char kHeading[] = "Script error in '";
 
 std::vector<GameCase> Cases() {
-    return {
+    std::vector<GameCase> cases = {
         {"ErrorInLineThree", {"error_line3"}, {"-game", "error_line3"}, KeysThenClose(20000),
          {"Script error in 'scripts/main.js', line: 3\n\nReferenceError: undefinedFunction is not defined\n"}},
         {"EntryFunctionCallHasNoFileName", {"no_entry_function"}, {"-game", "no_entry_function"},
@@ -123,6 +129,19 @@ std::vector<GameCase> Cases() {
          KeysThenClose(8000), {"failing_game stopped\n"}, {},
          {{"error_after_hand_over", {"started", "started"}, false}}},
     };
+    // Runs whose last game ends on its error screen end the program with 1.
+    const std::set<std::string> failing = {
+        "ErrorInLineThree", "EntryFunctionCallHasNoFileName", "RecursionStopsAtDepth257",
+        "AbortWithLineFeedShowsTheTextAsItIs", "AbortWithoutLineFeedGetsTheHeading", "TooFewArguments",
+        "InvalidInteger", "MissingManifest", "NoScriptSet", "ExecuteGameTakesOnlyAFolderName",
+        "MainScriptOutsideTheGameIsRefused", "ScreenTooBigIsRefused", "ErrorScreenIgnoresEarlyKeys",
+    };
+    for (GameCase& test : cases) {
+        if (failing.count(test.name) != 0) test.exit_code = 1;
+        // The window closes while either game may be running.
+        if (std::string(test.name) == "ErrorScreenEndsOnAKey") test.exit_code = kAnyExit;
+    }
+    return cases;
 }
 
 // Test names show the case's name, not its bytes.
@@ -134,7 +153,7 @@ TEST_P(GameRunsTest, RunsAsExpected) {
     const GameCase& test = GetParam();
     EngineRun engine(test.games, test.allow_networking);
     EngineRunResult result = engine.Run(test.args, test.feed);
-    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    if (test.exit_code != kAnyExit) EXPECT_EQ(result.exit_code, test.exit_code) << result.out << result.err;
     for (const std::string& text : test.out_contains) EXPECT_TRUE(Contains(result.out, text)) << text << "\n---\n" << result.out;
     for (const std::string& text : test.out_lacks) EXPECT_FALSE(Contains(result.out, text)) << text << "\n---\n" << result.out;
     for (const std::string& text : test.out_once) EXPECT_EQ(Count(result.out, text), 1u) << text << "\n---\n" << result.out;

@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Both games end with the error of their last, refused call; the exit status
+// is then 1.
 const char kEndErrorScreen[] = "1500 press KEY_ENTER\n2000 press KEY_ENTER\n3000 press KEY_ENTER\n20000 close\n";
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -44,7 +46,7 @@ TEST(PathGamesTest, ScriptFunctionsStayInsideTheGame) {
     const std::vector<std::string> before = Contents(outside);
 
     EngineRunResult result = engine.Run({"-game", "path_escapes"}, kEndErrorScreen);
-    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(result.exit_code, 1) << result.out << result.err;
     EXPECT_TRUE(Contains(result.out, "Could not open raw file 'secret.txt'")) << result.out;
     EXPECT_EQ(engine.LogEntries("path_escapes", "result.log"),
               (std::vector<std::string>{"surface.save: false", "font.save: false", "windowstyle.save: false",
@@ -59,7 +61,7 @@ TEST(PathGamesTest, ScriptFunctionsStayInsideTheGame) {
 TEST(PathGamesTest, NamesWrittenOnWindowsFindTheirFiles) {
     EngineRun engine({"windows_paths"});
     EngineRunResult result = engine.Run({"-game", "windows_paths"}, kEndErrorScreen);
-    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(result.exit_code, 1) << result.out << result.err;
     EXPECT_TRUE(Contains(result.out, "Could not load surface '../TOP.png'")) << result.out;
     EXPECT_EQ(engine.LogEntries("windows_paths", "result.log"),
               (std::vector<std::string>{"save ../top.png: true", "load ../top.png: 3", "image ..\\top.png: 2",

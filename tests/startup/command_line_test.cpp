@@ -33,6 +33,7 @@ TEST(CommandLineTest, VersionAndHelpPrintTheirTextAndRunNothing) {
               "engine -game \"game_folder\" -parameters=\"...\"\n"
               "engine -package \"game_package.gpk\"\n"
               "engine -gdf \"talvekgame_with_path.gdf\"\n"
+              "engine -game \"game_folder\" -dev\n"
               "engine -version\n"
               "engine -help\n");
 }
@@ -40,21 +41,24 @@ TEST(CommandLineTest, VersionAndHelpPrintTheirTextAndRunNothing) {
 TEST(CommandLineTest, GameOptionRunsTheFolderWithItsParameters) {
     EngineDirectory engine;
     engine.AddGame("A", "Alpha");
+    // A has no script: a run of it ends on its error screen, and the exit
+    // status tells so.
     struct Case {
         std::vector<std::string> args;
         std::string expected_start;
+        int exit_code;
     };
     const Case cases[] = {
-        {{"-game", "A", "-parameters", "5"}, GameLines("A", "5")},
-        {{"-parameters", "5", "-game", "A"}, GameLines("A", "5")},
-        {{"-game", "A", "-parameters=5"}, GameLines("A", "")},
-        {{"-version", "-game", "A"}, "talvek engine v1.6"},
-        {{"-game", "A", "-version"}, GameLines("A", "")},
+        {{"-game", "A", "-parameters", "5"}, GameLines("A", "5"), 1},
+        {{"-parameters", "5", "-game", "A"}, GameLines("A", "5"), 1},
+        {{"-game", "A", "-parameters=5"}, GameLines("A", ""), 1},
+        {{"-version", "-game", "A"}, "talvek engine v1.6", 0},
+        {{"-game", "A", "-version"}, GameLines("A", ""), 1},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.args[0] + " " + test.args[1]);
         ProcessResult result = engine.Run(test.args);
-        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_EQ(result.exit_code, test.exit_code) << result.err;
         EXPECT_EQ(result.out.compare(0, test.expected_start.size(), test.expected_start), 0) << result.out;
     }
     // The game runs before the version line.
@@ -76,15 +80,16 @@ TEST(CommandLineTest, SingleArgumentsNamingAPackageOrAManifest) {
     EXPECT_TRUE(fs::is_directory(engine.PathOf("packages/Quest.GPK")));
     EXPECT_FALSE(Contains(package.out, "Game:"));
 
+    // Both manifests name no script: their runs end on the error screen.
     ProcessResult manifest = engine.Run({engine.PathOf("games/Quest/GAME.GDF"), "-parameters", "x"});
-    EXPECT_EQ(manifest.exit_code, 0) << manifest.err;
+    EXPECT_EQ(manifest.exit_code, 1) << manifest.err;
     EXPECT_EQ(manifest.out.compare(0, GameLines("Quest", "x").size(), GameLines("Quest", "x")), 0) << manifest.out;
 
     // With one separator the game folder is found from the engine directory.
     fs::create_directories(engine.PathOf("loose"));
     engine.WriteFile("loose/game.gdf", "name=Loose\n");
     ProcessResult loose = engine.Run({"-gdf", "loose/game.gdf"});
-    EXPECT_EQ(loose.exit_code, 0) << loose.err;
+    EXPECT_EQ(loose.exit_code, 1) << loose.err;
     EXPECT_EQ(loose.out.compare(0, GameLines("loose", "").size(), GameLines("loose", "")), 0) << loose.out;
 
     ProcessResult missing = engine.Run({"-package", engine.PathOf("none.gpk")});
@@ -133,7 +138,7 @@ TEST(CommandLineTest, DefaultGameIsTheOnlyGameOrStartup) {
         EngineDirectory engine;
         for (const auto& [folder, name] : test.games) engine.AddGame(folder, name);
         ProcessResult result = engine.Run({"ignored-argument"});
-        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_EQ(result.exit_code, 1) << result.err;  // none of them has a script
         EXPECT_EQ(result.out.compare(0, GameLines(test.runs, "").size(), GameLines(test.runs, "")), 0)
             << result.out;
     }
@@ -150,7 +155,7 @@ TEST(CommandLineTest, EngineDirectoryIsTheProgramFolderUnlessSet) {
                                               {"TALVEK_INPUT", engine.PathOf("safety-input.txt")}};
     engine.WriteFile("safety-input.txt", kSafetyInput);
     ProcessResult result = RunProcess({engine.PathOf("engine")}, env);
-    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.exit_code, 1) << result.err;  // the game has no script
     EXPECT_EQ(result.out.compare(0, GameLines("mine", "").size(), GameLines("mine", "")), 0) << result.out;
 }
 
@@ -171,7 +176,7 @@ TEST(CommandLineTest, FedWindowEventsTakeTheWindowProcedurePath) {
         // The startup game has no script: its error screen waits for a key.
         engine.WriteFile("feed.txt", std::string(test.feed) + kSafetyInput);
         ProcessResult result = engine.Run({}, {{"TALVEK_INPUT", engine.PathOf("feed.txt")}});
-        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_EQ(result.exit_code, test.game_runs ? 1 : 0) << result.err;
         EXPECT_EQ(Contains(result.out, "Game: \"startup\""), test.game_runs) << result.out;
     }
 }
@@ -185,7 +190,7 @@ TEST(CommandLineTest, RunsInARealWindowUnderX) {
         {"/usr/bin/xvfb-run", "-a", StagePath("engine"), "-game", "A"},
         {{"TALVEK_DIRECTORY", engine.path()}, {"SDL_VIDEODRIVER", "x11"}, {"ALSOFT_DRIVERS", "null"},
          {"TALVEK_INPUT", engine.PathOf("safety-input.txt")}});
-    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.exit_code, 1) << result.err;  // A has no script
     EXPECT_TRUE(Contains(result.out, GameLines("A", ""))) << result.out;
     EXPECT_FALSE(Contains(result.err, "OpenGL window not available")) << result.err;
 }

@@ -45,7 +45,7 @@ TEST(ConfigProgramTest, FirstStartWritesDefaultsAndRunsConfig) {
     engine.SetVideoDrivers({"talvek_gl.so", "vx-gl.so"});
     engine.Remove("engine.ini");
     ProcessResult result = engine.Run({});
-    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.exit_code, 1) << result.err;  // the startup game has no script
     EXPECT_TRUE(Contains(result.err, "Talvek configuration not found.\nTalvek will now run config")) << result.err;
     EXPECT_TRUE(Contains(result.out, "Game: \"startup\"")) << result.out;
     EXPECT_EQ(engine.ReadFile("engine.ini"), ShippedEngineIni());

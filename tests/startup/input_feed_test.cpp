@@ -37,6 +37,7 @@ std::string Describe(const FedEvent& fed) {
                    std::to_string(e.button.y);
         case SDL_MOUSEWHEEL: return time + "wheel " + std::to_string(e.wheel.y);
         case SDL_WINDOWEVENT: return time + (e.window.event == SDL_WINDOWEVENT_CLOSE ? "close" : "window");
+        case SDL_TEXTINPUT: return time + "text [" + e.text.text + "]";
         default: return time + "?";
     }
 }
@@ -59,6 +60,14 @@ TEST(InputFeedTest, LinesBecomeTimedEvents) {
          "+5 detach-pad 0\n",
          {"5 attach 'Arcade Stick 2'", "10 pad 0 button 14=1", "15 pad 1 button 0=0", "20 pad 0 axis 5=-32768",
           "25 detach 0 "}},
+        // A '#' after a blank starts a comment, as in the README's example.
+        {"500 press KEY_ENTER          # pressed and released\n+100 wheel -120 #away\n"
+         "+0 attach-pad Pad#2  # a '#' inside a word is kept\n",
+         {"500 down Return", "500 (held) up Return", "600 wheel -1", "600 attach 'Pad#2'"}},
+        // Typed text: the rest of the line, blanks kept, in pieces of 31 bytes.
+        {"9 text a + b  \n", {"9 text [a + b  ]"}},
+        {"9 text 0123456789012345678901234567890123456789\n",
+         {"9 text [0123456789012345678901234567890]", "9 text [123456789]"}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.feed);
@@ -74,11 +83,11 @@ TEST(InputFeedTest, UnreadableLinesAreReportedAndSkipped) {
     std::vector<std::string> errors;
     std::vector<FedEvent> events = ParseInputFeed(
         "abc down KEY_A\n10 down KEY_NOPE\n10 jump\n10 mouse 1\n10 button down 3\n10 wheel 0\n"
-        "-5 close\n10 close now\n20 close\n",
+        "-5 close\n10 close now\n10 text\n20 close\n",
         &errors);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(Describe(events[0]), "20 close");
-    ASSERT_EQ(errors.size(), 8u);
+    ASSERT_EQ(errors.size(), 9u);
     EXPECT_EQ(errors[0].rfind("line 1: ", 0), 0u);
     EXPECT_EQ(errors[1], "line 2: unknown key 'KEY_NOPE'");
 }
