@@ -19,17 +19,19 @@ bool ConsoleWarn(ScriptCall& call) { return Print(call, ConsoleLevel::Warn); }
 bool ConsoleError(ScriptCall& call) { return Print(call, ConsoleLevel::Error); }
 
 const ScriptFunction kFunctions[] = {
-    {"print", 0, ConsoleLog, kMinimumArity, "(...values) The same as console.log."},
+    {"print", 0, ConsoleLog, kMinimumArity, "(...values: any[]): void - The same as console.log."},
 };
 
 // The console object has no record: its methods work on any this, so that
 // a method taken off it (var log = console.log) still prints.
 const ScriptMethod kConsoleMethods[] = {
     {"log", "vqConsoleLog", 0, ConsoleLog,
-     "(...values) Prints the values on one line: on standard output and in the game's logs/console.log."},
-    {"info", "vqConsoleInfo", 0, ConsoleInfo, "(...values) The same as log."},
-    {"warn", "vqConsoleWarn", 0, ConsoleWarn, "(...values) As log; the developer console shows it in yellow."},
-    {"error", "vqConsoleError", 0, ConsoleError, "(...values) As log; the developer console shows it in red."},
+     "(...values: any[]): void - Prints the values on one line, formatted as a browser's console shows them "
+     "(strings plain, objects as JSON-like text, cycles as [Circular]): on standard output and in the game's "
+     "logs/console.log. A first string argument may hold %s, %d, %i, %f, %o, %O, %j, %c and %%."},
+    {"info", "vqConsoleInfo", 0, ConsoleInfo, "(...values: any[]): void - The same as log."},
+    {"warn", "vqConsoleWarn", 0, ConsoleWarn, "(...values: any[]): void - As log; the developer console shows it in yellow."},
+    {"error", "vqConsoleError", 0, ConsoleError, "(...values: any[]): void - As log; the developer console shows it in red."},
 };
 const ScriptClass kConsoleClass("console", 0, kConsoleMethods);
 

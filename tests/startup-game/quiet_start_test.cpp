@@ -2,6 +2,7 @@
 // error holds the engine's own notice and nothing the libraries print.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "tests/support/engine_process.h"
@@ -10,6 +11,10 @@ namespace {
 
 TEST(QuietStartTest, NoSoundCardAndNoDisplayPrintOnlyTheEnginesNotice) {
     EngineDirectory engine;
+    // A startup game that draws frames until the window is closed.
+    engine.WriteFile("startup/game.gdf", "name=Startup\nscript=main.js\n");
+    std::filesystem::create_directories(engine.PathOf("startup/scripts"));
+    engine.WriteFile("startup/scripts/main.js", "function game() { while (true) FlipScreen(); }\n");
     engine.WriteFile("feed.txt", "1500 close\n");
     const ProcessResult result = engine.Run(
         {}, {{"TALVEK_INPUT", engine.PathOf("feed.txt")},
@@ -17,7 +22,7 @@ TEST(QuietStartTest, NoSoundCardAndNoDisplayPrintOnlyTheEnginesNotice) {
              {"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", ""},
              // OpenAL Soft through ALSA, to a card that does not exist.
              {"ALSOFT_DRIVERS", "alsa"}, {"ALSA_CARD", "NoSuchCard"}, {"ALSOFT_LOGLEVEL", ""}});
-    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.exit_code, 0) << result.err << result.out;
     std::istringstream lines(result.err);
     int notices = 0;
     for (std::string line; std::getline(lines, line);) {

@@ -156,6 +156,12 @@ std::string Declarations(const ScriptCatalog& catalog) {
                 << (property.typed ? property.type : "any") << ";\n";
         out << "}\n";
     }
+    // The one object the engine defines as a global rather than making it
+    // through a function.
+    for (const CatalogClass& script_class : catalog.classes)
+        if (script_class.name == "console")
+            out << "\n/** Prints values: console.log(\"x =\", x). */\ndeclare var console: "
+                << InterfaceName(script_class.name) << ";\n";
     out << "\n// --- Constants ---\n\n";
     for (const CatalogConstant& constant : catalog.constants)
         out << "declare const " << constant.name << ": number;  // " << constant.value << "\n";
