@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "drivers/common/video_driver.h"
+#include "engine/map/image_atlas.h"
 #include "engine/map/map.h"
 #include "engine/map/map_renderer.h"
 #include "engine/map/person.h"
@@ -303,6 +304,8 @@ private:
     void DestroyTileImages();
     bool HasReflectiveLayer() const;
     bool EnsureTransparentImages();
+    // Brings the tileset's pages up to date with the tile images.
+    void RefreshTileAtlas();
 
     // The loop and the update (map_engine.cpp, map_engine_update.cpp).
     bool RunFrameLoop();
@@ -400,6 +403,9 @@ private:
     std::vector<int> shown_tiles_;  // animation_[i].current, as drawing reads it
     std::vector<DriverImage> tile_images_;
     std::vector<DriverImage> transparent_images_;  // only while a layer is reflective
+    // Every tile image in as few driver images as the driver takes, made
+    // again (lazily, before the next drawing) whenever a tile image changes.
+    ImageAtlas tile_atlas_;
     int map_width_ = 0;   // in tiles, the largest among layers without parallax
     int map_height_ = 0;
     std::vector<ScriptHandle*> layer_renderers_;

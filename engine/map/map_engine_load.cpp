@@ -141,6 +141,7 @@ bool CMapEngine::CreateTileImage(int tile) {
     const size_t index = static_cast<size_t>(tile);
     if (tile_images_[index] != nullptr) driver.DestroyImage(tile_images_[index]);
     tile_images_[index] = driver.CreateImage(image.GetWidth(), image.GetHeight(), image.GetPixels());
+    tile_atlas_.MarkChanged(tile);
     if (tile_images_[index] == nullptr) return false;
     if (transparent_images_.empty()) return true;
 
@@ -169,7 +170,25 @@ bool CMapEngine::EnsureTransparentImages() {
     return true;
 }
 
+// Only a driver that draws regions of an image has a use for the pages.
+void CMapEngine::RefreshTileAtlas() {
+    const int count = static_cast<int>(tile_images_.size());
+    if (GetVideoDriver().BlitImageRegions == nullptr) {
+        if (tile_atlas_.GetNumSlots() != 0) tile_atlas_.Clear();
+        return;
+    }
+    if (!tile_atlas_.NeedsRefresh() && tile_atlas_.GetNumSlots() == count) return;
+    const CTileset& tileset = map_.tileset;
+    tile_atlas_.Refresh(count, [&tileset](int tile) {
+        if (!tileset.IsValidTile(tile)) return AtlasImage{};
+        const CSurface& image = tileset.GetTile(tile).image;
+        if (!image.IsValid()) return AtlasImage{};
+        return AtlasImage{image.GetWidth(), image.GetHeight(), image.GetPixels()};
+    });
+}
+
 void CMapEngine::DestroyTileImages() {
+    tile_atlas_.Clear();
     const VideoDriverTable& driver = GetVideoDriver();
     for (std::vector<DriverImage>* images : {&tile_images_, &transparent_images_}) {
         for (DriverImage image : *images)

@@ -1,0 +1,93 @@
+// Drawing in runs of regions of one driver image: an unscaled layer from the
+// tileset's pages, persons from their spritesets' pages. The regions show the
+// same pixels as the images of their own, so a driver that refuses regions
+// gets those images drawn one by one instead.
+#include <algorithm>
+
+#include "engine/devices/video.h"
+#include "engine/map/image_atlas.h"
+#include "engine/map/map_renderer.h"
+#include "engine/map/map_tile_cells.h"
+
+namespace {
+
+constexpr int kBlend = 0;
+constexpr int kMultiply = 6;
+
+bool IsOpaqueWhite(PixelRGBA c) { return c.red == 255 && c.green == 255 && c.blue == 255 && c.alpha == 255; }
+
+bool SameColor(PixelRGBA a, PixelRGBA b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+void BlitTile(DriverImage image, int x, int y, PixelRGBA mask) {
+    if (image == nullptr) return;
+    const VideoDriverTable& driver = GetVideoDriver();
+    if (IsOpaqueWhite(mask)) driver.BlitImage(image, x, y, kBlend);
+    else driver.BlitImageMask(image, x, y, kBlend, mask, kMultiply);
+}
+
+}  // namespace
+
+// Unscaled tiles of one layer never overlap, so the order in which the cells
+// reach the screen changes no pixel: all regions of one page go in one call.
+void MapRenderer::DrawTileRegions(const MapView& view, int index, const LayerPlacement& p) {
+    const CLayer& layer = view.map->layers[static_cast<size_t>(index)];
+    const PixelRGBA mask = view.layer_states[static_cast<size_t>(index)].mask;
+    const ImageAtlas& atlas = *view.tile_atlas;
+    const size_t pages = static_cast<size_t>(atlas.GetNumPages());
+    if (page_regions_.size() < pages) page_regions_.resize(pages);
+    if (page_tiles_.size() < pages) page_tiles_.resize(pages);
+    for (size_t page = 0; page < pages; ++page) {
+        page_regions_[page].clear();
+        page_tiles_[page].clear();
+    }
+    ForEachVisibleTile(view, layer, p, [&](int tile, int x, int y) {
+        const ImageAtlas::Slot& slot = atlas.GetSlot(tile);
+        if (slot.page == ImageAtlas::kInvisible) return;
+        if (slot.page == ImageAtlas::kNotPacked) {
+            BlitTile(view.tile_images[tile], x, y, mask);
+            return;
+        }
+        const size_t page = static_cast<size_t>(slot.page);
+        page_regions_[page].push_back(ImageRegion{slot.x, slot.y, slot.width, slot.height, x, y});
+        page_tiles_[page].push_back(tile);
+    });
+    const VideoDriverTable& driver = GetVideoDriver();
+    for (size_t page = 0; page < pages; ++page) {
+        const std::vector<ImageRegion>& regions = page_regions_[page];
+        if (regions.empty()) continue;
+        if (driver.BlitImageRegions(atlas.GetPage(static_cast<int>(page)), regions.data(),
+                                    static_cast<int>(regions.size()), mask))
+            continue;
+        const std::vector<int>& tiles = page_tiles_[page];
+        for (size_t i = 0; i < regions.size(); ++i) BlitTile(view.tile_images[tiles[i]], regions[i].x, regions[i].y, mask);
+    }
+}
+
+// Persons may overlap, so a run is only as long as the sorted draws that
+// follow one another on one page, unturned and unscaled, in one mask.
+size_t MapRenderer::DrawPersonRun(size_t first) {
+    const auto runs = [](const PersonDraw& d) {
+        return d.page != nullptr && d.angle == 0 && d.width == d.image_width && d.height == d.image_height;
+    };
+    const PersonDraw& head = draws_[first];
+    if (!runs(head)) {
+        DrawPerson(head);
+        return first + 1;
+    }
+    size_t end = first;
+    run_.clear();
+    while (end < draws_.size() && runs(draws_[end]) && draws_[end].page == head.page &&
+           SameColor(draws_[end].mask, head.mask)) {
+        ImageRegion region = draws_[end].region;
+        region.x = draws_[end].x;
+        region.y = draws_[end].y;
+        run_.push_back(region);
+        ++end;
+    }
+    if (!GetVideoDriver().BlitImageRegions(head.page, run_.data(), static_cast<int>(run_.size()), head.mask)) {
+        for (size_t i = first; i < end; ++i) DrawPerson(draws_[i]);
+    }
+    return end;
+}
