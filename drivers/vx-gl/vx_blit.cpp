@@ -291,11 +291,14 @@ void DirectTransformBlit(const int x[4], const int y[4], int width, int height, 
 // Each region is the fan an unscaled masked blit of it would be, with the
 // texture coordinates of the region's texels; they join one batch. Linear
 // filtering would blend a region's edge with its neighbours: then the caller
-// draws the regions from images of their own.
+// draws the regions from images of their own. As in BlitImage, an opaque
+// image in an opaque colour is drawn without blending, which would return
+// its texels unchanged.
 bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count, PixelRGBA mask) {
     auto* image = static_cast<VxImage*>(handle);
     if (g_state.config.linear_filter || !image || !g_state.context) return false;
     if (!regions || count <= 0) return true;
+    const int mode = image->opaque && mask.alpha == 255 ? MODE_REPLACE : MODE_BLEND;
     const float tw = static_cast<float>(image->texture_width);
     const float th = static_cast<float>(image->texture_height);
     for (int i = 0; i < count; ++i) {
@@ -312,7 +315,7 @@ bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count,
         const float top = static_cast<float>(r.source_y) / th;
         const float bottom = top + static_cast<float>(r.height) / th;
         const float coords[8] = {left, top, right, top, right, bottom, left, bottom};
-        DrawTexturedFan(image->texture, coords, x, y, MODE_BLEND, &mask);
+        DrawTexturedFan(image->texture, coords, x, y, mode, &mask);
     }
     return true;
 }

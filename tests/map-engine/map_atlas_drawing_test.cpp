@@ -211,6 +211,7 @@ TEST_P(MapAtlasDrawingTest, PagesDrawTheSamePixelsAsImagesOfTheirOwn) {
         {"camera at the map's corner", 1, 1, 0, kOpaqueWhite, false, false, false, false, 0, 0},
         {"camera past the far corner", 1, 1, 0, kOpaqueWhite, false, false, false, false, 500, 400},
         {"tinted", 1, 1, 0, tint},
+        {"tinted opaquely", 1, 1, 0, PixelRGBA{90, 255, 140, 255}},
         {"hidden by the mask's alpha", 1, 1, 0, PixelRGBA{255, 255, 255, 0}},
         {"scaled 2", 2, 2},
         {"scaled 1.5 x 0.75", 1.5, 0.75},
