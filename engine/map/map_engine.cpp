@@ -209,7 +209,6 @@ MapView CMapEngine::View() {
     view.shown_tiles = shown_tiles_.data();
     view.num_tiles = static_cast<int>(shown_tiles_.size());
     view.tile_images = tile_images_.data();
-    view.transparent_images = transparent_images_.empty() ? nullptr : transparent_images_.data();
     view.tile_atlas =
         !tile_atlas_.NeedsRefresh() && tile_atlas_.GetNumSlots() == view.num_tiles ? &tile_atlas_ : nullptr;
     view.map_width = map_width_;

@@ -143,23 +143,21 @@ LayerPlacement MapRenderer::PlaceLayer(const MapView& view, int index) {
 LayerPlacement MapRenderer::DrawLayer(const MapView& view, int index, bool reflection) {
     const LayerPlacement placement = PlaceLayer(view, index);
     const CLayer& layer = view.map->layers[static_cast<size_t>(index)];
-    if (!layer.visible || !placement.drawable) return placement;
+    if (reflection || !layer.visible || !placement.drawable) return placement;
     if (view.layer_states[static_cast<size_t>(index)].angle != 0) {
-        DrawRotatedTiles(view, index, placement, reflection);
+        DrawRotatedTiles(view, index, placement);
     } else {
-        DrawTiles(view, index, placement, reflection);
+        DrawTiles(view, index, placement);
     }
     return placement;
 }
 
-void MapRenderer::DrawTiles(const MapView& view, int index, const LayerPlacement& p, bool reflection) {
+void MapRenderer::DrawTiles(const MapView& view, int index, const LayerPlacement& p) {
     const CLayer& layer = view.map->layers[static_cast<size_t>(index)];
     const LayerState& state = view.layer_states[static_cast<size_t>(index)];
     const DriverImage* images = view.tile_images;
     const PixelRGBA mask = state.mask;
-    // The reflection pass draws fully transparent tiles, which change no
-    // pixel, so that the layer's offsets are found: they are left out.
-    if (reflection || images == nullptr || mask.alpha == 0) return;
+    if (images == nullptr || mask.alpha == 0) return;
 
     const VideoDriverTable& driver = GetVideoDriver();
     const bool white = IsOpaqueWhite(mask);
@@ -192,12 +190,12 @@ void MapRenderer::DrawTiles(const MapView& view, int index, const LayerPlacement
 // turned by the layer angle and the tile drawn turned by the same angle about
 // its own centre, so the tiles stay contiguous. The grid is widened to cover
 // the screen's corners; a layer limited to its own cells stays so.
-void MapRenderer::DrawRotatedTiles(const MapView& view, int index, const LayerPlacement& p, bool reflection) {
+void MapRenderer::DrawRotatedTiles(const MapView& view, int index, const LayerPlacement& p) {
     const CLayer& layer = view.map->layers[static_cast<size_t>(index)];
     const LayerState& state = view.layer_states[static_cast<size_t>(index)];
     const DriverImage* images = view.tile_images;
     const PixelRGBA mask = state.mask;
-    if (reflection || images == nullptr || mask.alpha == 0) return;
+    if (images == nullptr || mask.alpha == 0) return;
 
     const VideoDriverTable& driver = GetVideoDriver();
     const bool white = IsOpaqueWhite(mask);

@@ -33,9 +33,6 @@ struct MapView {
     const int* shown_tiles = nullptr;
     int num_tiles = 0;
     const DriverImage* tile_images = nullptr;
-    // Fully transparent twins of the tile images, for the reflection pass;
-    // nullptr when no layer is reflective.
-    const DriverImage* transparent_images = nullptr;
     // The tile images packed into pages, one slot per tile index; nullptr
     // draws every tile from its own image.
     const ImageAtlas* tile_atlas = nullptr;
@@ -68,8 +65,9 @@ public:
     // Computes the placement of layer index (also for a hidden layer).
     static LayerPlacement PlaceLayer(const MapView& view, int index);
 
-    // Draws the tiles of a visible layer; in the reflection pass with the
-    // transparent images. Returns the placement.
+    // Draws the tiles of a visible layer and returns the placement. The
+    // reflection pass only places the layer: its tiles are fully transparent
+    // there, and drawing them would change no pixel.
     LayerPlacement DrawLayer(const MapView& view, int index, bool reflection);
     // Draws the visible persons of layer index, sorted by y (stable).
     void DrawPersons(const MapView& view, int index, bool reflection, const LayerPlacement& placement);
@@ -96,8 +94,8 @@ private:
         DriverImage page;
         ImageRegion region;
     };
-    void DrawTiles(const MapView& view, int index, const LayerPlacement& placement, bool reflection);
-    void DrawRotatedTiles(const MapView& view, int index, const LayerPlacement& placement, bool reflection);
+    void DrawTiles(const MapView& view, int index, const LayerPlacement& placement);
+    void DrawRotatedTiles(const MapView& view, int index, const LayerPlacement& placement);
     // An unscaled, unturned layer as regions of the tileset's pages
     // (map_renderer_runs.cpp).
     void DrawTileRegions(const MapView& view, int index, const LayerPlacement& placement);
