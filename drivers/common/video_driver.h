@@ -117,7 +117,8 @@ void DrawGradientCircle(int x, int y, int radius, const PixelRGBA colors[2], int
 // reaching outside the image are not drawn. Returns false, having drawn
 // nothing, when the driver cannot draw regions exactly like that (for
 // example with filtered textures, which blend a region's edge with its
-// neighbours); the caller then draws them some other way.
+// neighbours); the caller then draws them some other way. Called with no
+// regions it draws nothing and tells whether it would draw this image's.
 bool BlitImageRegions(DriverImage image, const ImageRegion* regions, int count, PixelRGBA mask);
 
 }  // extern "C"

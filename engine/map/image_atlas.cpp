@@ -8,13 +8,15 @@ namespace {
 
 enum { kOpaqueGroup = 0, kMixedGroup = 1, kTransparent = -1, kUnusable = -2 };
 
-// The smallest side pages are tried at before the atlas gives up.
-constexpr int kMinPageSide = 64;
+// The smallest side pages are tried at before the atlas gives up (sides
+// one short of a power of two, so that a driver that pads images to powers
+// of two and adds a column of its own wastes nothing).
+constexpr int kMinPageSide = 63;
 
 }  // namespace
 
-ImageAtlas::ImageAtlas(const DriverImageFunctions& driver, bool split_opaque)
-    : driver_(driver), split_opaque_(split_opaque) {}
+ImageAtlas::ImageAtlas(const DriverImageFunctions& driver, bool split_opaque, Accepts accepts)
+    : driver_(driver), split_opaque_(split_opaque), accepts_(accepts) {}
 
 ImageAtlas::~ImageAtlas() { DestroyPages(); }
 
@@ -100,8 +102,10 @@ bool ImageAtlas::Layout(int count, const Source& source, int side) {
         }
     }
     pages_.assign(layouts_.size(), nullptr);
-    for (int page = 0; page < static_cast<int>(layouts_.size()); ++page)
+    for (int page = 0; page < static_cast<int>(layouts_.size()); ++page) {
         if (!MakePage(page, source)) return false;
+        if (accepts_ != nullptr && !accepts_(pages_[static_cast<size_t>(page)])) return false;
+    }
     return true;
 }
 
@@ -110,9 +114,13 @@ bool ImageAtlas::Layout(int count, const Source& source, int side) {
 bool ImageAtlas::MakePage(int page, const Source& source) {
     const Page& layout = layouts_[static_cast<size_t>(page)];
     const size_t stride = static_cast<size_t>(layout.width);
+    // Cells left over stay opaque on a page of opaque images, so that the
+    // driver still sees an opaque image.
+    const PixelRGBA background =
+        split_opaque_ && layout.group == kOpaqueGroup ? PixelRGBA{0, 0, 0, 255} : PixelRGBA{0, 0, 0, 0};
     std::vector<PixelRGBA> pixels;
     try {
-        pixels.assign(stride * static_cast<size_t>(layout.height), PixelRGBA{0, 0, 0, 0});
+        pixels.assign(stride * static_cast<size_t>(layout.height), background);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -41,8 +41,13 @@ public:
         int32_t height = 0;
     };
     using Source = std::function<AtlasImage(int index)>;
+    // Whether the driver will draw regions of a page as it is (a driver may
+    // keep too large an image at a reduced size, or sample every image
+    // filtered); pages it refuses are made smaller, and at the smallest
+    // size refused the atlas holds no pages at all.
+    using Accepts = bool (*)(DriverImage page);
 
-    ImageAtlas(const DriverImageFunctions& driver, bool split_opaque);
+    ImageAtlas(const DriverImageFunctions& driver, bool split_opaque, Accepts accepts = nullptr);
     ~ImageAtlas();
     ImageAtlas(const ImageAtlas&) = delete;
     ImageAtlas& operator=(const ImageAtlas&) = delete;
@@ -65,7 +70,7 @@ public:
     int GetNumPages() const { return static_cast<int>(pages_.size()); }
 
     // The largest page side; a driver whose textures are smaller refuses the
-    // image, and pages are then made at half the size.
+    // image (or Accepts does), and pages are then made at half the size.
     static constexpr int kMaxPageSide = 2047;
 
 private:
@@ -82,6 +87,7 @@ private:
 
     DriverImageFunctions driver_;
     bool split_opaque_;
+    Accepts accepts_;
     std::vector<Slot> slots_;
     std::vector<Page> layouts_;
     std::vector<DriverImage> pages_;

@@ -30,12 +30,18 @@ void DestroyDriverImage(DriverImage image) {
     if (driver.DestroyImage != nullptr) driver.DestroyImage(image);
 }
 
+// No regions asked for: the driver only says whether it would draw them.
+bool DriverDrawsRegionsOf(DriverImage page) {
+    const VideoDriverTable& driver = GetVideoDriver();
+    return driver.BlitImageRegions != nullptr && driver.BlitImageRegions(page, nullptr, 0, PixelRGBA{255, 255, 255, 255});
+}
+
 }  // namespace
 
 CMapEngine::CMapEngine(IEngine* engine, IFileSystem* file_system)
     : engine_(engine),
       file_system_(file_system),
-      tile_atlas_(DriverImageFunctions{CreateDriverImage, DestroyDriverImage}, true) {}
+      tile_atlas_(DriverImageFunctions{CreateDriverImage, DestroyDriverImage}, true, DriverDrawsRegionsOf) {}
 
 CMapEngine::~CMapEngine() {
     DestroyAllPersons();
