@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/devices/video.h"
+#include "engine/map/image_atlas.h"
 #include "engine/map/map_renderer.h"
 #include "engine/map/person.h"
 #include "engine/map/spriteset_resource.h"
@@ -77,6 +78,11 @@ public:
                 for (int x = 0; x < size; ++x) layer.SetTile(x, y, l == 0 ? Random() % 8 : 8 + Random() % 8);
         }
         states_.resize(3);
+        // The tileset's pages, as the map engine makes them.
+        atlas_.Build(kTiles, [this](int t) {
+            const CSurface& image = map_.tileset.GetTile(t).image;
+            return AtlasImage{image.GetWidth(), image.GetHeight(), image.GetPixels()};
+        });
 
         auto sprites = std::make_unique<CSpriteset>();
         sprites->Create(16, 32, 1, 1, 1);
@@ -114,6 +120,7 @@ public:
         view.shown_tiles = shown_.data();
         view.num_tiles = kTiles;
         view.tile_images = images_.data();
+        view.tile_atlas = &atlas_;
         view.map_width = map_.layers[0].GetWidth();
         view.map_height = map_.layers[0].GetHeight();
         view.camera_x = camera_x_;
@@ -154,6 +161,7 @@ private:
     std::vector<LayerState> states_;
     std::vector<int> shown_;
     std::vector<DriverImage> images_;
+    ImageAtlas atlas_{DriverImageFunctions{GetVideoDriver().CreateImage, GetVideoDriver().DestroyImage}, true};
     SpritesetResource* resource_ = nullptr;
     std::vector<std::unique_ptr<CPerson>> persons_;
     int camera_x_ = 0;
@@ -212,6 +220,7 @@ void BM_DirectBlits(benchmark::State& state) {
 // do nothing.
 void NoBlit(DriverImage, int, int, int) {}
 void NoTransformBlit(DriverImage, const int*, const int*, int) {}
+bool NoRegions(DriverImage, const ImageRegion*, int, PixelRGBA) { return true; }
 
 void BM_MapRendererWithoutDrawing(benchmark::State& state) {
     if (!OpenVideo(state)) return;
@@ -221,6 +230,7 @@ void BM_MapRendererWithoutDrawing(benchmark::State& state) {
     const VideoDriverTable saved = g_video;
     g_video.BlitImage = NoBlit;
     g_video.TransformBlitImage = NoTransformBlit;
+    g_video.BlitImageRegions = NoRegions;
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i) renderer.DrawLayerWithPersons(view, i);
         benchmark::ClobberMemory();
