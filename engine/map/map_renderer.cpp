@@ -27,6 +27,8 @@ constexpr size_t kMaxPersonDraws = 1 << 18;
 
 bool IsOpaqueWhite(PixelRGBA c) { return c.red == 255 && c.green == 255 && c.blue == 255 && c.alpha == 255; }
 
+bool IsWholeScale(double scale) { return scale >= 1 && scale <= 64 && scale == std::floor(scale); }
+
 int64_t Trunc64(double value) {
     if (std::isnan(value)) return 0;
     value = std::max(-kPositionLimit, std::min(kPositionLimit, value));
@@ -160,29 +162,17 @@ void MapRenderer::DrawTiles(const MapView& view, int index, const LayerPlacement
     if (images == nullptr || mask.alpha == 0) return;
 
     const VideoDriverTable& driver = GetVideoDriver();
-    const bool white = IsOpaqueWhite(mask);
     const bool plain = state.scale_x == 1.0 && state.scale_y == 1.0;
-    if (plain && view.tile_atlas != nullptr && driver.BlitImageRegions != nullptr) {
+    // Stretched regions sample the texels a tile image of its own would
+    // only when every texel covers whole pixels.
+    const bool whole = IsWholeScale(state.scale_x) && IsWholeScale(state.scale_y);
+    if (view.tile_atlas != nullptr &&
+        (plain ? driver.BlitImageRegions != nullptr : whole && driver.BlitImageRegionsScaled != nullptr)) {
         DrawTileRegions(view, index, p);
         return;
     }
-    const int sw = p.tile_width;
-    const int sh = p.tile_height;
-    int xs[4], ys[4];
     ForEachVisibleTile(view, layer, p, [&](int tile, int x, int y) {
-        const DriverImage image = images[tile];
-        if (image == nullptr) return;
-        if (plain) {
-            if (white) driver.BlitImage(image, x, y, kBlend);
-            else driver.BlitImageMask(image, x, y, kBlend, mask, kMultiply);
-            return;
-        }
-        xs[0] = x, ys[0] = y;
-        xs[1] = x + sw, ys[1] = y;
-        xs[2] = x + sw, ys[2] = y + sh;
-        xs[3] = x, ys[3] = y + sh;
-        if (white) driver.TransformBlitImage(image, xs, ys, kBlend);
-        else driver.TransformBlitImageMask(image, xs, ys, kBlend, mask, kMultiply);
+        DrawTileImage(images[tile], x, y, p.tile_width, p.tile_height, !plain, mask);
     });
 }
 

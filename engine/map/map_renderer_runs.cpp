@@ -20,17 +20,27 @@ bool SameColor(PixelRGBA a, PixelRGBA b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
 }
 
-void BlitTile(DriverImage image, int x, int y, PixelRGBA mask) {
-    if (image == nullptr) return;
-    const VideoDriverTable& driver = GetVideoDriver();
-    if (IsOpaqueWhite(mask)) driver.BlitImage(image, x, y, kBlend);
-    else driver.BlitImageMask(image, x, y, kBlend, mask, kMultiply);
-}
-
 }  // namespace
 
-// Unscaled tiles of one layer never overlap, so the order in which the cells
-// reach the screen changes no pixel: all regions of one page go in one call.
+void DrawTileImage(DriverImage image, int x, int y, int sw, int sh, bool scaled, PixelRGBA mask) {
+    if (image == nullptr) return;
+    const VideoDriverTable& driver = GetVideoDriver();
+    const bool white = IsOpaqueWhite(mask);
+    if (!scaled) {
+        if (white) driver.BlitImage(image, x, y, kBlend);
+        else driver.BlitImageMask(image, x, y, kBlend, mask, kMultiply);
+        return;
+    }
+    const int xs[4] = {x, x + sw, x + sw, x};
+    const int ys[4] = {y, y, y + sh, y + sh};
+    if (white) driver.TransformBlitImage(image, xs, ys, kBlend);
+    else driver.TransformBlitImageMask(image, xs, ys, kBlend, mask, kMultiply);
+}
+
+// The tiles of an unturned layer never overlap (scaled ones share edges, and
+// a pixel on an edge belongs to one of them), so the order in which the
+// cells reach the screen changes no pixel: all regions of one page go in one
+// call, stretched when the layer is scaled.
 void MapRenderer::DrawTileRegions(const MapView& view, int index, const LayerPlacement& p) {
     const CLayer& layer = view.map->layers[static_cast<size_t>(index)];
     const PixelRGBA mask = view.layer_states[static_cast<size_t>(index)].mask;
@@ -42,11 +52,14 @@ void MapRenderer::DrawTileRegions(const MapView& view, int index, const LayerPla
         page_regions_[page].clear();
         page_tiles_[page].clear();
     }
+    const int sw = p.tile_width;
+    const int sh = p.tile_height;
+    const bool scaled = sw != view.map->tileset.GetTileWidth() || sh != view.map->tileset.GetTileHeight();
     ForEachVisibleTile(view, layer, p, [&](int tile, int x, int y) {
         const ImageAtlas::Slot& slot = atlas.GetSlot(tile);
         if (slot.page == ImageAtlas::kInvisible) return;
         if (slot.page == ImageAtlas::kNotPacked) {
-            BlitTile(view.tile_images[tile], x, y, mask);
+            DrawTileImage(view.tile_images[tile], x, y, sw, sh, scaled, mask);
             return;
         }
         const size_t page = static_cast<size_t>(slot.page);
@@ -57,11 +70,14 @@ void MapRenderer::DrawTileRegions(const MapView& view, int index, const LayerPla
     for (size_t page = 0; page < pages; ++page) {
         const std::vector<ImageRegion>& regions = page_regions_[page];
         if (regions.empty()) continue;
-        if (driver.BlitImageRegions(atlas.GetPage(static_cast<int>(page)), regions.data(),
-                                    static_cast<int>(regions.size()), mask))
+        const DriverImage image = atlas.GetPage(static_cast<int>(page));
+        const int count = static_cast<int>(regions.size());
+        if (scaled ? driver.BlitImageRegionsScaled(image, regions.data(), count, sw, sh, mask)
+                   : driver.BlitImageRegions(image, regions.data(), count, mask))
             continue;
         const std::vector<int>& tiles = page_tiles_[page];
-        for (size_t i = 0; i < regions.size(); ++i) BlitTile(view.tile_images[tiles[i]], regions[i].x, regions[i].y, mask);
+        for (size_t i = 0; i < regions.size(); ++i)
+            DrawTileImage(view.tile_images[tiles[i]], regions[i].x, regions[i].y, sw, sh, scaled, mask);
     }
 }
 

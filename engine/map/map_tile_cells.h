@@ -1,9 +1,14 @@
 // The visible cells of an unturned layer, row by row from the placement's
-// first cell, with the lookup wrapping at the layer's edges.
+// first cell, with the lookup wrapping at the layer's edges, and how one
+// tile of such a layer is drawn from an image of its own.
 #pragma once
 
 #include "engine/map/map.h"
 #include "engine/map/map_renderer.h"
+
+// The tile image at (x, y), unscaled or stretched onto sw × sh, tinted by a
+// mask other than opaque white (map_renderer_runs.cpp).
+void DrawTileImage(DriverImage image, int x, int y, int sw, int sh, bool scaled, PixelRGBA mask);
 
 // Calls draw(tile, x, y) for every visible cell holding a tile index the
 // tileset has, with the tile shown for it now (its animation frame) and the

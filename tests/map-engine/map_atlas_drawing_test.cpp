@@ -1,8 +1,9 @@
 // The map renderer drawing from the tileset's and spritesets' pages (runs of
 // BlitImageRegions) against drawing every tile and person from its own image,
 // on each driver plug-in: the screens must be equal pixel for pixel over a
-// table of layer settings, and so must they be when the driver refuses the
-// regions. Tiles are 8 x 6 with opaque, half transparent and wholly
+// table of layer settings (whole scale factors draw stretched regions, the
+// others tiles of their own), and so must they be when the driver refuses
+// the regions. Tiles are 8 x 6 with opaque, half transparent and wholly
 // transparent ones; persons use two spritesets with holes in their frames.
 #include <memory>
 #include <vector>
@@ -24,6 +25,7 @@ constexpr int kTiles = 12;
 constexpr PixelRGBA kOpaqueWhite = {255, 255, 255, 255};
 
 bool RefuseRegions(DriverImage, const ImageRegion*, int, PixelRGBA) { return false; }
+bool RefuseScaledRegions(DriverImage, const ImageRegion*, int, int, int, PixelRGBA) { return false; }
 
 DriverImage CreateWithDriver(int width, int height, const PixelRGBA* pixels) {
     return GetVideoDriver().CreateImage(width, height, pixels);
@@ -189,19 +191,28 @@ protected:
         talvek_test::UseTestDriver(GetParam());
         ASSERT_NE(talvek_test::TestWindow(), nullptr);
         regions_ = g_video.BlitImageRegions;
+        scaled_regions_ = g_video.BlitImageRegionsScaled;
         ASSERT_NE(regions_, nullptr) << "the driver draws image regions";
+        ASSERT_NE(scaled_regions_, nullptr) << "the driver draws stretched image regions";
     }
-    void TearDown() override { g_video.BlitImageRegions = regions_; }
+    void TearDown() override { Restore(); }
+
+    void Restore() {
+        g_video.BlitImageRegions = regions_;
+        g_video.BlitImageRegionsScaled = scaled_regions_;
+    }
 
     // Per-tile, per-person drawing, as with a driver that has no regions.
     std::vector<uint32_t> DrawOneByOne(Scene& scene) {
         g_video.BlitImageRegions = nullptr;
+        g_video.BlitImageRegionsScaled = nullptr;
         std::vector<uint32_t> screen = scene.Draw(false);
-        g_video.BlitImageRegions = regions_;
+        Restore();
         return screen;
     }
 
     bool (*regions_)(DriverImage, const ImageRegion*, int, PixelRGBA) = nullptr;
+    bool (*scaled_regions_)(DriverImage, const ImageRegion*, int, int, int, PixelRGBA) = nullptr;
 };
 
 TEST_P(MapAtlasDrawingTest, PagesDrawTheSamePixelsAsImagesOfTheirOwn) {
@@ -214,6 +225,9 @@ TEST_P(MapAtlasDrawingTest, PagesDrawTheSamePixelsAsImagesOfTheirOwn) {
         {"tinted opaquely", 1, 1, 0, PixelRGBA{90, 255, 140, 255}},
         {"hidden by the mask's alpha", 1, 1, 0, PixelRGBA{255, 255, 255, 0}},
         {"scaled 2", 2, 2},
+        {"scaled 3 x 1, tinted", 3, 1, 0, tint},
+        {"scaled 1 x 4, repeating parallax", 1, 4, 0, kOpaqueWhite, true, true, false, true, 13, -80},
+        {"scaled 2, tinted opaquely, reflective", 2, 2, 0, PixelRGBA{90, 255, 140, 255}, false, false, true},
         {"scaled 1.5 x 0.75", 1.5, 0.75},
         {"scaled and tinted", 1.25, 1.5, 0, tint},
         {"turned", 1, 1, 0.4},
@@ -231,8 +245,9 @@ TEST_P(MapAtlasDrawingTest, PagesDrawTheSamePixelsAsImagesOfTheirOwn) {
         const std::vector<uint32_t> one_by_one = DrawOneByOne(scene);
         EXPECT_EQ(scene.Draw(true), one_by_one) << c.name;
         g_video.BlitImageRegions = RefuseRegions;
+        g_video.BlitImageRegionsScaled = RefuseScaledRegions;
         EXPECT_EQ(scene.Draw(true), one_by_one) << c.name << ", regions refused";
-        g_video.BlitImageRegions = regions_;
+        Restore();
     }
 }
 
