@@ -277,6 +277,24 @@ TEST_P(MapAtlasDrawingTest, ChangedTilesShowAfterARefresh) {
     }
 }
 
+// A rectangle smaller than its region would be drawn from reduced copies of
+// the image, which the region's neighbours enter: the driver refuses the
+// whole call and draws nothing.
+TEST_P(MapAtlasDrawingTest, StretchedRegionsAreRefusedWhenTheyWouldShrink) {
+    std::vector<PixelRGBA> pixels(16 * 8, PixelRGBA{200, 30, 90, 255});
+    DriverImage image = GetVideoDriver().CreateImage(16, 8, pixels.data());
+    ASSERT_NE(image, nullptr);
+    talvek_test::ResetTestScreen();
+    const std::vector<uint32_t> blank = Packed(talvek_test::GrabScreen());
+    const ImageRegion regions[2] = {{0, 0, 4, 4, 2, 2}, {4, 0, 8, 8, 20, 2}};
+    EXPECT_TRUE(scaled_regions_(image, regions, 0, 8, 8, kOpaqueWhite)) << "no regions: it would draw them";
+    EXPECT_FALSE(scaled_regions_(image, regions, 2, 7, 9, kOpaqueWhite));
+    EXPECT_EQ(Packed(talvek_test::GrabScreen()), blank);
+    EXPECT_TRUE(scaled_regions_(image, regions, 2, 8, 8, kOpaqueWhite));
+    EXPECT_NE(Packed(talvek_test::GrabScreen()), blank);
+    GetVideoDriver().DestroyImage(image);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, MapAtlasDrawingTest, ::testing::Values("talvek_gl.so", "vx-gl.so"),
                          talvek_test::DriverTestName);
 
