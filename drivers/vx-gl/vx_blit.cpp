@@ -303,11 +303,7 @@ bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count,
     const float th = static_cast<float>(image->texture_height);
     for (int i = 0; i < count; ++i) {
         const ImageRegion& r = regions[i];
-        if (r.source_x < 0 || r.source_y < 0 || r.width <= 0 || r.height <= 0 ||
-            int64_t{r.source_x} + r.width > image->width || int64_t{r.source_y} + r.height > image->height ||
-            Culled(r.x, r.y, r.width, r.height)) {
-            continue;
-        }
+        if (!RegionInside(r, image->width, image->height) || Culled(r.x, r.y, r.width, r.height)) continue;
         int x[4], y[4];
         BlitCorners(r.x, r.y, r.width, r.height, x, y);
         const float left = static_cast<float>(image->first_column + r.source_x) / tw;
@@ -329,17 +325,13 @@ bool BlitImageRegionsScaled(DriverImage handle, const ImageRegion* regions, int 
     auto* image = static_cast<VxImage*>(handle);
     if (g_state.config.linear_filter || !image || !g_state.context) return false;
     if (!regions || count <= 0) return true;
-    for (int i = 0; i < count; ++i)
-        if (width < regions[i].width || height < regions[i].height) return false;
+    if (!NoneShrinks(regions, count, width, height)) return false;
     const int mode = image->opaque && mask.alpha == 255 ? MODE_REPLACE : MODE_BLEND;
     const float tw = static_cast<float>(image->texture_width);
     const float th = static_cast<float>(image->texture_height);
     for (int i = 0; i < count; ++i) {
         const ImageRegion& r = regions[i];
-        if (r.source_x < 0 || r.source_y < 0 || r.width <= 0 || r.height <= 0 ||
-            int64_t{r.source_x} + r.width > image->width || int64_t{r.source_y} + r.height > image->height) {
-            continue;
-        }
+        if (!RegionInside(r, image->width, image->height)) continue;
         int x[4], y[4];
         BlitCorners(r.x, r.y, width, height, x, y);
         const float left = static_cast<float>(image->first_column + r.source_x) / tw;
