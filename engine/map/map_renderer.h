@@ -96,8 +96,8 @@ private:
     };
     void DrawTiles(const MapView& view, int index, const LayerPlacement& placement);
     void DrawRotatedTiles(const MapView& view, int index, const LayerPlacement& placement);
-    // An unscaled, unturned layer as regions of the tileset's pages
-    // (map_renderer_runs.cpp).
+    // An unturned layer, unscaled or scaled by whole factors, as regions of
+    // the tileset's pages (map_renderer_runs.cpp).
     void DrawTileRegions(const MapView& view, int index, const LayerPlacement& placement);
     static void DrawPerson(const PersonDraw& draw);
     // The sorted draws from first on that share a page and a mask, drawn as

@@ -1,5 +1,6 @@
-// Drawing in runs of regions of one driver image: an unscaled layer from the
-// tileset's pages, persons from their spritesets' pages. The regions show the
+// Drawing in runs of regions of one driver image: an unturned layer (unscaled
+// or scaled by whole factors) from the tileset's pages, persons from their
+// spritesets' pages. The regions show the
 // same pixels as the images of their own, so a driver that refuses regions
 // gets those images drawn one by one instead.
 #include <algorithm>
