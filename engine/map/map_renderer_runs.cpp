@@ -83,27 +83,46 @@ void MapRenderer::DrawTileRegions(const MapView& view, int index, const LayerPla
 }
 
 // Persons may overlap, so a run is only as long as the sorted draws that
-// follow one another on one page, unturned and unscaled, in one mask.
+// follow one another on one page, unturned, in one mask, either unscaled or
+// scaled to one size by whole factors (which stretched regions draw as
+// exactly as a transformed blit of the frame's own image).
 size_t MapRenderer::DrawPersonRun(size_t first) {
-    const auto runs = [](const PersonDraw& d) {
-        return d.page != nullptr && d.angle == 0 && d.width == d.image_width && d.height == d.image_height;
+    enum Kind { kAlone, kUnscaled, kStretched };
+    const bool stretches = GetVideoDriver().BlitImageRegionsScaled != nullptr;
+    const auto kind = [stretches](const PersonDraw& d) {
+        if (d.page == nullptr || d.angle != 0) return kAlone;
+        if (d.width == d.image_width && d.height == d.image_height) return kUnscaled;
+        const ImageRegion& r = d.region;
+        if (stretches && d.width >= r.width && d.height >= r.height && d.width % r.width == 0 &&
+            d.height % r.height == 0)
+            return kStretched;
+        return kAlone;
     };
     const PersonDraw& head = draws_[first];
-    if (!runs(head)) {
+    const Kind head_kind = kind(head);
+    if (head_kind == kAlone) {
         DrawPerson(head);
         return first + 1;
     }
     size_t end = first;
     run_.clear();
-    while (end < draws_.size() && runs(draws_[end]) && draws_[end].page == head.page &&
-           SameColor(draws_[end].mask, head.mask)) {
-        ImageRegion region = draws_[end].region;
-        region.x = draws_[end].x;
-        region.y = draws_[end].y;
+    while (end < draws_.size()) {
+        const PersonDraw& d = draws_[end];
+        if (kind(d) != head_kind || d.page != head.page || !SameColor(d.mask, head.mask)) break;
+        if (head_kind == kStretched && (d.width != head.width || d.height != head.height)) break;
+        ImageRegion region = d.region;
+        region.x = d.x;
+        region.y = d.y;
         run_.push_back(region);
         ++end;
     }
-    if (!GetVideoDriver().BlitImageRegions(head.page, run_.data(), static_cast<int>(run_.size()), head.mask)) {
+    const VideoDriverTable& driver = GetVideoDriver();
+    const int count = static_cast<int>(run_.size());
+    const bool drawn = head_kind == kUnscaled
+                           ? driver.BlitImageRegions(head.page, run_.data(), count, head.mask)
+                           : driver.BlitImageRegionsScaled(head.page, run_.data(), count, head.width, head.height,
+                                                           head.mask);
+    if (!drawn) {
         for (size_t i = first; i < end; ++i) DrawPerson(draws_[i]);
     }
     return end;

@@ -129,7 +129,8 @@ public:
 
 private:
     // Two spritesets of three 10 x 14 frames; persons of both alternate in
-    // depth, some share a depth, some are tinted, turned or scaled.
+    // depth, some share a depth, some are tinted, turned or scaled (by
+    // whole factors or not).
     void AddSpritesets() {
         for (int s = 0; s < 2; ++s) {
             auto sprites = std::make_unique<CSpriteset>();
@@ -158,6 +159,10 @@ private:
             {1, 0, 25, 44, 0, kOpaqueWhite, 0, 17, 9},   {0, 1, 50, 25, 1, kOpaqueWhite, 0, 10, 14},
             {0, 2, 53, 26, 1, kOpaqueWhite, 0, 10, 14},  {1, 1, 20, 27, 1, kOpaqueWhite, 0, 10, 14},
             {1, 2, 58, 52, 1, kOpaqueWhite, 0, 10, 14},  {0, 0, 62, 20, 0, kOpaqueWhite, 0, 10, 14},
+            // Scaled by whole factors, in runs, and one by a whole factor
+            // across only.
+            {0, 1, 12, 20, 1, kOpaqueWhite, 0, 20, 28},  {0, 2, 30, 21, 1, kOpaqueWhite, 0, 20, 28},
+            {1, 0, 40, 22, 1, tint, 0, 30, 14},          {1, 1, 8, 47, 1, kOpaqueWhite, 0, 20, 20},
         };
         for (const P& p : list) {
             auto person = std::make_unique<CPerson>();
