@@ -1,7 +1,8 @@
 // The benchmark scene in the real staged engine: a three-layer map of
 // 16-pixel tiles, 64 x 64 each, with 100 persons on the screen, at 320 x 240.
 // Prints the frames per second with frame skipping off (F1, nothing waited
-// for) and the processor time the engine uses paced at 60 fps: the time of
+// for), the same with the script blitting the visible tiles and frames
+// itself while the map engine draws nothing, and the processor time the engine uses paced at 60 fps: the time of
 // a 600-frame run less that of a 60-frame run, over the difference in the
 // wall time the game measured. The same for a map of one hidden cell shows
 // what the paced loop costs when it draws nothing (the drawing itself is
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <string>
 
 #include "engine/map/spriteset.h"
 #include "engine/storage/default_file_system.h"
@@ -97,11 +99,20 @@ bool MeasurePaced(const std::string& map) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // Only the scene's files, for benchmarks that run the engine themselves
+    // (map_scene_rounds.py).
+    if (argc == 3 && std::string(argv[1]) == "--write-scene") {
+        WriteScene(argv[2]);
+        return 0;
+    }
     int frames = 0, ms = 0;
     double cpu = 0;
     if (!RunScene("unpaced 600 scene.rmp", "1000 down KEY_F1\n+100 up KEY_F1\n", &frames, &ms, &cpu)) return 1;
     std::printf("scene.rmp unpaced: %d frames in %d ms: %.1f frames per second, %.2f s of processor time\n", frames,
                 ms, frames * 1000.0 / ms, cpu);
+    if (!RunScene("script 600 scene.rmp", "1000 down KEY_F1\n+100 up KEY_F1\n", &frames, &ms, &cpu)) return 1;
+    std::printf("scene.rmp blitted by the script: %d frames in %d ms: %.1f frames per second\n", frames, ms,
+                frames * 1000.0 / ms);
     return MeasurePaced("scene.rmp") && MeasurePaced("idle.rmp") ? 0 : 1;
 }

@@ -6,7 +6,8 @@
 // 32 x 32 and 4096 x 4096 maps that do not repeat. (On the repeating 10 x 10
 // map each sprite shows at every repetition of its layer, about six times.)
 // Each frame ends with a one-pixel grab, so the GL work is finished inside
-// the timing. The "allocations" counter is the number of heap allocations
+// the timing. Layers zoomed 2x are drawn from the tileset's pages and tile by
+// tile. The "allocations" counter is the number of heap allocations
 // per rendered frame.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/devices/video.h"
+#include "engine/map/image_atlas.h"
 #include "engine/map/map_renderer.h"
 #include "engine/map/person.h"
 #include "engine/map/spriteset_resource.h"
@@ -77,6 +79,11 @@ public:
                 for (int x = 0; x < size; ++x) layer.SetTile(x, y, l == 0 ? Random() % 8 : 8 + Random() % 8);
         }
         states_.resize(3);
+        // The tileset's pages, as the map engine makes them.
+        atlas_.Build(kTiles, [this](int t) {
+            const CSurface& image = map_.tileset.GetTile(t).image;
+            return AtlasImage{image.GetWidth(), image.GetHeight(), image.GetPixels()};
+        });
 
         auto sprites = std::make_unique<CSpriteset>();
         sprites->Create(16, 32, 1, 1, 1);
@@ -107,6 +114,13 @@ public:
         resource_->Release();
     }
 
+    // Every layer scaled by factor; without pages every tile is drawn from
+    // an image of its own.
+    void Scale(double factor) {
+        for (LayerState& layer : states_) layer.scale_x = layer.scale_y = factor;
+    }
+    void UsePages(bool pages) { pages_ = pages; }
+
     MapView View() const {
         MapView view;
         view.map = &map_;
@@ -114,6 +128,7 @@ public:
         view.shown_tiles = shown_.data();
         view.num_tiles = kTiles;
         view.tile_images = images_.data();
+        view.tile_atlas = pages_ ? &atlas_ : nullptr;
         view.map_width = map_.layers[0].GetWidth();
         view.map_height = map_.layers[0].GetHeight();
         view.camera_x = camera_x_;
@@ -154,6 +169,8 @@ private:
     std::vector<LayerState> states_;
     std::vector<int> shown_;
     std::vector<DriverImage> images_;
+    bool pages_ = true;
+    ImageAtlas atlas_{DriverImageFunctions{GetVideoDriver().CreateImage, GetVideoDriver().DestroyImage}, true};
     SpritesetResource* resource_ = nullptr;
     std::vector<std::unique_ptr<CPerson>> persons_;
     int camera_x_ = 0;
@@ -177,9 +194,7 @@ bool OpenVideo(benchmark::State& state) {
 
 // Allocations are counted around the drawing only (the grab that finishes
 // the frame allocates inside the driver, in both benchmarks alike).
-void BM_MapRenderer(benchmark::State& state) {
-    if (!OpenVideo(state)) return;
-    Scene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
+void RenderFrames(benchmark::State& state, const Scene& scene) {
     MapRenderer renderer;
     const MapView view = scene.View();
     for (int i = 0; i < 3; ++i) renderer.DrawLayerWithPersons(view, i);  // buffers grow once
@@ -194,6 +209,22 @@ void BM_MapRenderer(benchmark::State& state) {
     state.counters["allocations"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_MapRenderer(benchmark::State& state) {
+    if (!OpenVideo(state)) return;
+    Scene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
+    RenderFrames(state, scene);
+}
+
+// All three layers zoomed 2x, drawn from the tileset's pages as stretched
+// regions (pages:1) and tile by tile (pages:0).
+void BM_MapRendererScaled(benchmark::State& state) {
+    if (!OpenVideo(state)) return;
+    Scene scene(4096, false);
+    scene.Scale(2);
+    scene.UsePages(state.range(0) != 0);
+    RenderFrames(state, scene);
 }
 
 void BM_DirectBlits(benchmark::State& state) {
@@ -212,6 +243,7 @@ void BM_DirectBlits(benchmark::State& state) {
 // do nothing.
 void NoBlit(DriverImage, int, int, int) {}
 void NoTransformBlit(DriverImage, const int*, const int*, int) {}
+bool NoRegions(DriverImage, const ImageRegion*, int, PixelRGBA) { return true; }
 
 void BM_MapRendererWithoutDrawing(benchmark::State& state) {
     if (!OpenVideo(state)) return;
@@ -221,6 +253,7 @@ void BM_MapRendererWithoutDrawing(benchmark::State& state) {
     const VideoDriverTable saved = g_video;
     g_video.BlitImage = NoBlit;
     g_video.TransformBlitImage = NoTransformBlit;
+    g_video.BlitImageRegions = NoRegions;
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i) renderer.DrawLayerWithPersons(view, i);
         benchmark::ClobberMemory();
@@ -237,6 +270,8 @@ BENCHMARK(BM_MapRenderer)
     ->Args({4096, 1})
     ->Args({4096, 0})
     ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_MapRendererScaled)->ArgNames({"pages"})->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // A repeating map shows each person at every repetition of its layer on the
 // screen: about six times on the 10 x 10 map, once on the others.

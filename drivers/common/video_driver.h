@@ -117,8 +117,19 @@ void DrawGradientCircle(int x, int y, int radius, const PixelRGBA colors[2], int
 // reaching outside the image are not drawn. Returns false, having drawn
 // nothing, when the driver cannot draw regions exactly like that (for
 // example with filtered textures, which blend a region's edge with its
-// neighbours); the caller then draws them some other way.
+// neighbours); the caller then draws them some other way. Called with no
+// regions it draws nothing and tells whether it would draw this image's.
 bool BlitImageRegions(DriverImage image, const ImageRegion* regions, int count, PixelRGBA mask);
+
+// Optional, like BlitImageRegions, and the same but stretched: each region's
+// pixels are drawn onto the width × height rectangle whose top-left corner is
+// the region's (x, y), as TransformBlitImageMask(image, corners, BLEND, mask,
+// MULTIPLY) would draw an image holding only that region's pixels. Returns
+// false, having drawn nothing, when it cannot draw them exactly like that
+// (filtered textures, or a rectangle smaller than a region, which such a
+// blit may draw from reduced copies of the image).
+bool BlitImageRegionsScaled(DriverImage image, const ImageRegion* regions, int count, int width, int height,
+                            PixelRGBA mask);
 
 }  // extern "C"
 #pragma GCC visibility pop

@@ -166,6 +166,23 @@ void DrawDirect(int width, int height, const PixelRGBA* pixels, const Placement&
     ReleaseTexture(&image);
 }
 
+// Regions of the image are drawn from its texels one to one: nearest
+// sampling of a texture holding the image at its full size.
+bool SamplesOneToOne(TextureImage* image) {
+    return g_state.filter == GL_NEAREST && image && EnsureTexture(image) && !image->reduced;
+}
+
+// The state of a run of regions of the image in the mask colour, and the
+// start of its quads.
+void BeginRegions(const TextureImage* image, PixelRGBA mask) {
+    PrepareBlit(0);
+    UseBlendingFor(image, mask);
+    UseTextureColor(mask);
+    glBindTexture(GL_TEXTURE_2D, image->texture);
+    SetColor(mask);
+    glBegin(GL_QUADS);
+}
+
 }  // namespace
 }  // namespace talvek_gl
 
@@ -202,22 +219,14 @@ void DirectTransformBlit(const int x[4], const int y[4], int width, int height, 
 // regions from images of their own.
 bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count, PixelRGBA mask) {
     auto* image = static_cast<TextureImage*>(handle);
-    if (g_state.filter != GL_NEAREST || !image || !EnsureTexture(image) || image->reduced) return false;
+    if (!SamplesOneToOne(image)) return false;
     if (!regions || count <= 0 || image->alpha_class == ALPHA_TRANSPARENT) return true;
-    PrepareBlit(0);
-    UseBlendingFor(image, mask);
-    UseTextureColor(mask);
-    glBindTexture(GL_TEXTURE_2D, image->texture);
-    SetColor(mask);
-    glBegin(GL_QUADS);
+    BeginRegions(image, mask);
     const double u_per_pixel = static_cast<double>(image->tex_u) / image->width;
     const double v_per_pixel = static_cast<double>(image->tex_v) / image->height;
     for (int i = 0; i < count; ++i) {
         const ImageRegion& r = regions[i];
-        if (r.source_x < 0 || r.source_y < 0 || r.width <= 0 || r.height <= 0 ||
-            int64_t{r.source_x} + r.width > image->width || int64_t{r.source_y} + r.height > image->height) {
-            continue;
-        }
+        if (!RegionInside(r, image->width, image->height)) continue;
         ScreenQuad quad;
         if (!CutToVisible(r.x, r.y, r.width, r.height, &quad)) continue;
         // The image coordinate of a screen edge e is source + (e − x − 0.375).
@@ -235,6 +244,42 @@ bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count,
         QuadVertex(quad.right, quad.bottom);
         glTexCoord2f(u0, v1);
         QuadVertex(quad.left, quad.bottom);
+    }
+    glEnd();
+    return true;
+}
+
+// Each region as TransformBlitImage draws an image onto a quadrilateral: the
+// corners as given, the texture coordinates those of the region's texels.
+// A rectangle smaller than its region, like filtered or reduced textures,
+// would not sample one to one. Texels sampled one to one let an opaque image
+// in an opaque colour be drawn without blending, as for unscaled blits.
+bool BlitImageRegionsScaled(DriverImage handle, const ImageRegion* regions, int count, int width, int height,
+                            PixelRGBA mask) {
+    auto* image = static_cast<TextureImage*>(handle);
+    if (!SamplesOneToOne(image)) return false;
+    if (!regions || count <= 0 || image->alpha_class == ALPHA_TRANSPARENT) return true;
+    if (!NoneShrinks(regions, count, width, height)) return false;
+    BeginRegions(image, mask);
+    const double u_per_pixel = static_cast<double>(image->tex_u) / image->width;
+    const double v_per_pixel = static_cast<double>(image->tex_v) / image->height;
+    for (int i = 0; i < count; ++i) {
+        const ImageRegion& r = regions[i];
+        if (!RegionInside(r, image->width, image->height)) continue;
+        int cx[4], cy[4];
+        BlitCorners(r.x, r.y, width, height, cx, cy);
+        const float u0 = static_cast<float>(r.source_x * u_per_pixel);
+        const float u1 = static_cast<float>((r.source_x + r.width) * u_per_pixel);
+        const float v0 = static_cast<float>(r.source_y * v_per_pixel);
+        const float v1 = static_cast<float>((r.source_y + r.height) * v_per_pixel);
+        glTexCoord2f(u0, v0);
+        glVertex2i(cx[0], cy[0]);
+        glTexCoord2f(u1, v0);
+        glVertex2i(cx[1], cy[1]);
+        glTexCoord2f(u1, v1);
+        glVertex2i(cx[2], cy[2]);
+        glTexCoord2f(u0, v1);
+        glVertex2i(cx[3], cy[3]);
     }
     glEnd();
     return true;

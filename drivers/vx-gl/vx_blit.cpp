@@ -291,20 +291,19 @@ void DirectTransformBlit(const int x[4], const int y[4], int width, int height, 
 // Each region is the fan an unscaled masked blit of it would be, with the
 // texture coordinates of the region's texels; they join one batch. Linear
 // filtering would blend a region's edge with its neighbours: then the caller
-// draws the regions from images of their own.
+// draws the regions from images of their own. As in BlitImage, an opaque
+// image in an opaque colour is drawn without blending, which would return
+// its texels unchanged.
 bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count, PixelRGBA mask) {
     auto* image = static_cast<VxImage*>(handle);
     if (g_state.config.linear_filter || !image || !g_state.context) return false;
     if (!regions || count <= 0) return true;
+    const int mode = image->opaque && mask.alpha == 255 ? MODE_REPLACE : MODE_BLEND;
     const float tw = static_cast<float>(image->texture_width);
     const float th = static_cast<float>(image->texture_height);
     for (int i = 0; i < count; ++i) {
         const ImageRegion& r = regions[i];
-        if (r.source_x < 0 || r.source_y < 0 || r.width <= 0 || r.height <= 0 ||
-            int64_t{r.source_x} + r.width > image->width || int64_t{r.source_y} + r.height > image->height ||
-            Culled(r.x, r.y, r.width, r.height)) {
-            continue;
-        }
+        if (!RegionInside(r, image->width, image->height) || Culled(r.x, r.y, r.width, r.height)) continue;
         int x[4], y[4];
         BlitCorners(r.x, r.y, r.width, r.height, x, y);
         const float left = static_cast<float>(image->first_column + r.source_x) / tw;
@@ -312,7 +311,35 @@ bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count,
         const float top = static_cast<float>(r.source_y) / th;
         const float bottom = top + static_cast<float>(r.height) / th;
         const float coords[8] = {left, top, right, top, right, bottom, left, bottom};
-        DrawTexturedFan(image->texture, coords, x, y, MODE_BLEND, &mask);
+        DrawTexturedFan(image->texture, coords, x, y, mode, &mask);
+    }
+    return true;
+}
+
+// Each region as a transformed masked blit of it would be drawn: the fan of
+// the rectangle's corners with the texture coordinates of the region's
+// texels. Such a blit of a rectangle smaller than the region samples the
+// image's smaller levels, which a region's neighbours would enter.
+bool BlitImageRegionsScaled(DriverImage handle, const ImageRegion* regions, int count, int width, int height,
+                            PixelRGBA mask) {
+    auto* image = static_cast<VxImage*>(handle);
+    if (g_state.config.linear_filter || !image || !g_state.context) return false;
+    if (!regions || count <= 0) return true;
+    if (!NoneShrinks(regions, count, width, height)) return false;
+    const int mode = image->opaque && mask.alpha == 255 ? MODE_REPLACE : MODE_BLEND;
+    const float tw = static_cast<float>(image->texture_width);
+    const float th = static_cast<float>(image->texture_height);
+    for (int i = 0; i < count; ++i) {
+        const ImageRegion& r = regions[i];
+        if (!RegionInside(r, image->width, image->height)) continue;
+        int x[4], y[4];
+        BlitCorners(r.x, r.y, width, height, x, y);
+        const float left = static_cast<float>(image->first_column + r.source_x) / tw;
+        const float right = static_cast<float>(image->first_column + r.source_x + r.width) / tw;
+        const float top = static_cast<float>(r.source_y) / th;
+        const float bottom = static_cast<float>(r.source_y + r.height) / th;
+        const float coords[8] = {left, top, right, top, right, bottom, left, bottom};
+        DrawTexturedFan(image->texture, coords, x, y, mode, &mask);
     }
     return true;
 }

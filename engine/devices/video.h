@@ -20,6 +20,7 @@ struct VideoDriverTable {
 #undef TALVEK_VIDEO_TABLE_MEMBER
     // Optional exports: null when the driver has none.
     decltype(&::BlitImageRegions) BlitImageRegions;
+    decltype(&::BlitImageRegionsScaled) BlitImageRegionsScaled;
 };
 
 // All null while no driver is loaded.

@@ -98,6 +98,8 @@ bool LoadVideoDriver(SDL_Window* window, const std::string& driver_file_name, in
         return false;
     }
     g_video.BlitImageRegions = reinterpret_cast<decltype(&::BlitImageRegions)>(dlsym(library, "BlitImageRegions"));
+    g_video.BlitImageRegionsScaled =
+        reinterpret_cast<decltype(&::BlitImageRegionsScaled)>(dlsym(library, "BlitImageRegionsScaled"));
     g_video_binding.library = library;
     return true;
 }

@@ -17,7 +17,31 @@ constexpr int kMaxSkippedFrames = 20;
 
 }  // namespace
 
-CMapEngine::CMapEngine(IEngine* engine, IFileSystem* file_system) : engine_(engine), file_system_(file_system) {}
+namespace {
+
+// The driver bound when a page is made, not the one bound at construction.
+DriverImage CreateDriverImage(int width, int height, const PixelRGBA* pixels) {
+    const VideoDriverTable& driver = GetVideoDriver();
+    return driver.CreateImage != nullptr ? driver.CreateImage(width, height, pixels) : nullptr;
+}
+
+void DestroyDriverImage(DriverImage image) {
+    const VideoDriverTable& driver = GetVideoDriver();
+    if (driver.DestroyImage != nullptr) driver.DestroyImage(image);
+}
+
+// No regions asked for: the driver only says whether it would draw them.
+bool DriverDrawsRegionsOf(DriverImage page) {
+    const VideoDriverTable& driver = GetVideoDriver();
+    return driver.BlitImageRegions != nullptr && driver.BlitImageRegions(page, nullptr, 0, PixelRGBA{255, 255, 255, 255});
+}
+
+}  // namespace
+
+CMapEngine::CMapEngine(IEngine* engine, IFileSystem* file_system)
+    : engine_(engine),
+      file_system_(file_system),
+      tile_atlas_(DriverImageFunctions{CreateDriverImage, DestroyDriverImage}, true, DriverDrawsRegionsOf) {}
 
 CMapEngine::~CMapEngine() {
     DestroyAllPersons();
@@ -192,7 +216,8 @@ MapView CMapEngine::View() {
     view.shown_tiles = shown_tiles_.data();
     view.num_tiles = static_cast<int>(shown_tiles_.size());
     view.tile_images = tile_images_.data();
-    view.transparent_images = transparent_images_.empty() ? nullptr : transparent_images_.data();
+    view.tile_atlas =
+        !tile_atlas_.NeedsRefresh() && tile_atlas_.GetNumSlots() == view.num_tiles ? &tile_atlas_ : nullptr;
     view.map_width = map_width_;
     view.map_height = map_height_;
     view.camera_x = camera_x_;
@@ -208,7 +233,8 @@ bool CMapEngine::RenderPass() {
     const uint64_t generation = map_generation_;
     for (size_t i = 0; i < map_.layers.size(); ++i) {
         // Built again for every layer: a layer renderer may have changed
-        // anything the view points at.
+        // anything the view points at, tile images included.
+        RefreshTileAtlas();
         renderer_.DrawLayerWithPersons(View(), static_cast<int>(i));
         ScriptHandle* renderer = i < layer_renderers_.size() ? layer_renderers_[i] : nullptr;
         if (renderer == nullptr) continue;

@@ -16,7 +16,8 @@
 // map_engine_layers.cpp (layers, tiles, camera), map_engine_music.cpp,
 // map_engine_persons.cpp (the person list), person_step.cpp (the per-update
 // step), person_obstruction.cpp, person_operations.cpp (what scripts do to
-// persons) and map_renderer.cpp (drawing).
+// persons), map_renderer.cpp and map_renderer_runs.cpp (drawing) and
+// image_atlas.cpp (the tileset packed into few driver images).
 #pragma once
 
 #include <array>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "drivers/common/video_driver.h"
+#include "engine/map/image_atlas.h"
 #include "engine/map/map.h"
 #include "engine/map/map_renderer.h"
 #include "engine/map/person.h"
@@ -303,8 +305,8 @@ private:
     bool CreateTileImages(int first, int count);
     bool CreateTileImage(int tile);
     void DestroyTileImages();
-    bool HasReflectiveLayer() const;
-    bool EnsureTransparentImages();
+    // Brings the tileset's pages up to date with the tile images.
+    void RefreshTileAtlas();
 
     // The loop and the update (map_engine.cpp, map_engine_update.cpp).
     bool RunFrameLoop();
@@ -401,7 +403,9 @@ private:
     std::vector<AnimationEntry> animation_;
     std::vector<int> shown_tiles_;  // animation_[i].current, as drawing reads it
     std::vector<DriverImage> tile_images_;
-    std::vector<DriverImage> transparent_images_;  // only while a layer is reflective
+    // Every tile image in as few driver images as the driver takes, made
+    // again (lazily, before the next drawing) whenever a tile image changes.
+    ImageAtlas tile_atlas_;
     int map_width_ = 0;   // in tiles, the largest among layers without parallax
     int map_height_ = 0;
     std::vector<ScriptHandle*> layer_renderers_;

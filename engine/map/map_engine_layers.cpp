@@ -84,7 +84,6 @@ bool CMapEngine::IsLayerReflective(int layer, bool* reflective) {
 
 bool CMapEngine::SetLayerReflective(int layer, bool reflective) {
     if (!CheckLayer("SetLayerReflective()", layer)) return false;
-    if (reflective && !EnsureTransparentImages()) return Fail("Could not create the tile images of a reflection");
     map_.layers[static_cast<size_t>(layer)].reflective = reflective;
     return true;
 }

@@ -127,13 +127,7 @@ void CMapEngine::ComputeMapSize() {
     }
 }
 
-bool CMapEngine::HasReflectiveLayer() const {
-    return std::any_of(map_.layers.begin(), map_.layers.end(), [](const CLayer& layer) { return layer.reflective; });
-}
-
-// The normal image of a tile and, while a layer is reflective, its fully
-// transparent twin, which the reflection pass draws so that the layer's
-// offsets are computed without any tile showing.
+// The driver image of a tile, and its place in the tileset's pages.
 bool CMapEngine::CreateTileImage(int tile) {
     const VideoDriverTable& driver = GetVideoDriver();
     if (driver.CreateImage == nullptr) return false;
@@ -144,39 +138,39 @@ bool CMapEngine::CreateTileImage(int tile) {
     const size_t index = static_cast<size_t>(tile);
     if (tile_images_[index] != nullptr) driver.DestroyImage(tile_images_[index]);
     tile_images_[index] = driver.CreateImage(image.GetWidth(), image.GetHeight(), image.GetPixels());
-    if (tile_images_[index] == nullptr) return false;
-    if (transparent_images_.empty()) return true;
-
-    CSurface clear = image.Clone();
-    if (!clear.IsValid()) return false;
-    clear.SetAlpha(0, true);
-    if (transparent_images_[index] != nullptr) driver.DestroyImage(transparent_images_[index]);
-    transparent_images_[index] = driver.CreateImage(clear.GetWidth(), clear.GetHeight(), clear.GetPixels());
-    return transparent_images_[index] != nullptr;
+    tile_atlas_.MarkChanged(tile);
+    return tile_images_[index] != nullptr;
 }
 
 bool CMapEngine::CreateTileImages(int first, int count) {
     const size_t size = static_cast<size_t>(first + count);
     tile_images_.resize(size, nullptr);
-    if (HasReflectiveLayer()) transparent_images_.resize(size, nullptr);
     for (int i = first; i < first + count; ++i)
         if (!CreateTileImage(i)) return false;
     return true;
 }
 
-bool CMapEngine::EnsureTransparentImages() {
-    if (!transparent_images_.empty() || tile_images_.empty()) return true;
-    transparent_images_.assign(tile_images_.size(), nullptr);
-    for (int i = 0; i < static_cast<int>(tile_images_.size()); ++i)
-        if (!CreateTileImage(i)) return false;
-    return true;
+// Only a driver that draws regions of an image has a use for the pages.
+void CMapEngine::RefreshTileAtlas() {
+    const int count = static_cast<int>(tile_images_.size());
+    if (GetVideoDriver().BlitImageRegions == nullptr) {
+        if (tile_atlas_.GetNumSlots() != 0) tile_atlas_.Clear();
+        return;
+    }
+    if (!tile_atlas_.NeedsRefresh() && tile_atlas_.GetNumSlots() == count) return;
+    const CTileset& tileset = map_.tileset;
+    tile_atlas_.Refresh(count, [&tileset](int tile) {
+        if (!tileset.IsValidTile(tile)) return AtlasImage{};
+        const CSurface& image = tileset.GetTile(tile).image;
+        if (!image.IsValid()) return AtlasImage{};
+        return AtlasImage{image.GetWidth(), image.GetHeight(), image.GetPixels()};
+    });
 }
 
 void CMapEngine::DestroyTileImages() {
+    tile_atlas_.Clear();
     const VideoDriverTable& driver = GetVideoDriver();
-    for (std::vector<DriverImage>* images : {&tile_images_, &transparent_images_}) {
-        for (DriverImage image : *images)
-            if (image != nullptr && driver.DestroyImage != nullptr) driver.DestroyImage(image);
-        images->clear();
-    }
+    for (DriverImage image : tile_images_)
+        if (image != nullptr && driver.DestroyImage != nullptr) driver.DestroyImage(image);
+    tile_images_.clear();
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/devices/video.h"
+#include "engine/map/image_atlas.h"
+#include "engine/map/map_tile_cells.h"
 #include "engine/map/person.h"
 #include "engine/map/spriteset_resource.h"
 
@@ -24,6 +26,8 @@ constexpr int64_t kScreenLimit = 1 << 29;
 constexpr size_t kMaxPersonDraws = 1 << 18;
 
 bool IsOpaqueWhite(PixelRGBA c) { return c.red == 255 && c.green == 255 && c.blue == 255 && c.alpha == 255; }
+
+bool IsWholeScale(double scale) { return scale >= 1 && scale <= 64 && scale == std::floor(scale); }
 
 int64_t Trunc64(double value) {
     if (std::isnan(value)) return 0;
@@ -53,6 +57,19 @@ int64_t AxisOffset(int64_t map_size, int screen_size, int64_t half, int64_t came
     if (camera < half) return half - camera;
     if (camera > map_size - half) return map_size - half - camera;
     return 0;
+}
+
+// Where the spriteset's pages hold the image a person is drawn with, when
+// the driver draws regions.
+void FindSpritesetRegion(const SpritesetResource& resource, int image_index, bool mirrored, DriverImage* page,
+                         ImageRegion* region) {
+    if (GetVideoDriver().BlitImageRegions == nullptr) return;
+    const ImageAtlas* atlas = resource.GetAtlas(mirrored);
+    if (atlas == nullptr || image_index >= atlas->GetNumSlots()) return;
+    const ImageAtlas::Slot& slot = atlas->GetSlot(image_index);
+    if (slot.page < 0) return;
+    *page = atlas->GetPage(slot.page);
+    *region = ImageRegion{slot.x, slot.y, slot.width, slot.height, 0, 0};
 }
 
 }  // namespace
@@ -128,71 +145,45 @@ LayerPlacement MapRenderer::PlaceLayer(const MapView& view, int index) {
 LayerPlacement MapRenderer::DrawLayer(const MapView& view, int index, bool reflection) {
     const LayerPlacement placement = PlaceLayer(view, index);
     const CLayer& layer = view.map->layers[static_cast<size_t>(index)];
-    if (!layer.visible || !placement.drawable) return placement;
+    if (reflection || !layer.visible || !placement.drawable) return placement;
     if (view.layer_states[static_cast<size_t>(index)].angle != 0) {
-        DrawRotatedTiles(view, index, placement, reflection);
+        DrawRotatedTiles(view, index, placement);
     } else {
-        DrawTiles(view, index, placement, reflection);
+        DrawTiles(view, index, placement);
     }
     return placement;
 }
 
-void MapRenderer::DrawTiles(const MapView& view, int index, const LayerPlacement& p, bool reflection) {
+void MapRenderer::DrawTiles(const MapView& view, int index, const LayerPlacement& p) {
     const CLayer& layer = view.map->layers[static_cast<size_t>(index)];
     const LayerState& state = view.layer_states[static_cast<size_t>(index)];
-    const DriverImage* images = reflection ? view.transparent_images : view.tile_images;
+    const DriverImage* images = view.tile_images;
     const PixelRGBA mask = state.mask;
     if (images == nullptr || mask.alpha == 0) return;
 
     const VideoDriverTable& driver = GetVideoDriver();
-    const bool white = IsOpaqueWhite(mask);
     const bool plain = state.scale_x == 1.0 && state.scale_y == 1.0;
-    const int width = layer.GetWidth();
-    const int height = layer.GetHeight();
-    const int* tiles = layer.GetTiles().data();
-    const int* shown = view.shown_tiles;
-    const unsigned num_tiles = static_cast<unsigned>(view.num_tiles);
-    const int sw = p.tile_width;
-    const int sh = p.tile_height;
-    const int first_column = static_cast<int>(p.first_column % width);
-    int row = static_cast<int>(p.first_row % height);
-
-    int xs[4], ys[4];
-    for (int r = 0; r < p.rows; ++r) {
-        const int y = p.first_y + r * sh;
-        const int* cells = tiles + static_cast<size_t>(row) * static_cast<size_t>(width);
-        int column = first_column;
-        for (int c = 0; c < p.columns; ++c) {
-            const int cell = cells[column];
-            if (++column == width) column = 0;
-            if (static_cast<unsigned>(cell) >= num_tiles) continue;
-            const DriverImage image = images[shown[cell]];
-            if (image == nullptr) continue;
-            const int x = p.first_x + c * sw;
-            if (plain) {
-                if (white) driver.BlitImage(image, x, y, kBlend);
-                else driver.BlitImageMask(image, x, y, kBlend, mask, kMultiply);
-                continue;
-            }
-            xs[0] = x, ys[0] = y;
-            xs[1] = x + sw, ys[1] = y;
-            xs[2] = x + sw, ys[2] = y + sh;
-            xs[3] = x, ys[3] = y + sh;
-            if (white) driver.TransformBlitImage(image, xs, ys, kBlend);
-            else driver.TransformBlitImageMask(image, xs, ys, kBlend, mask, kMultiply);
-        }
-        if (++row == height) row = 0;
+    // Stretched regions sample the texels a tile image of its own would
+    // only when every texel covers whole pixels.
+    const bool whole = IsWholeScale(state.scale_x) && IsWholeScale(state.scale_y);
+    if (view.tile_atlas != nullptr &&
+        (plain ? driver.BlitImageRegions != nullptr : whole && driver.BlitImageRegionsScaled != nullptr)) {
+        DrawTileRegions(view, index, p);
+        return;
     }
+    ForEachVisibleTile(view, layer, p, [&](int tile, int x, int y) {
+        DrawTileImage(images[tile], x, y, p.tile_width, p.tile_height, !plain, mask);
+    });
 }
 
 // The visible grid turned about the screen centre: each tile's centre is
 // turned by the layer angle and the tile drawn turned by the same angle about
 // its own centre, so the tiles stay contiguous. The grid is widened to cover
 // the screen's corners; a layer limited to its own cells stays so.
-void MapRenderer::DrawRotatedTiles(const MapView& view, int index, const LayerPlacement& p, bool reflection) {
+void MapRenderer::DrawRotatedTiles(const MapView& view, int index, const LayerPlacement& p) {
     const CLayer& layer = view.map->layers[static_cast<size_t>(index)];
     const LayerState& state = view.layer_states[static_cast<size_t>(index)];
-    const DriverImage* images = reflection ? view.transparent_images : view.tile_images;
+    const DriverImage* images = view.tile_images;
     const PixelRGBA mask = state.mask;
     if (images == nullptr || mask.alpha == 0) return;
 
@@ -257,7 +248,8 @@ void MapRenderer::AddPerson(const MapView& view, const CPerson& person, int inde
     if (reflection) sy += by;
 
     PersonDraw draw{0, 0, 0, order, person.frame_width, person.frame_height, spriteset.GetFrameWidth(),
-                    spriteset.GetFrameHeight(), person.angle, image, person.mask};
+                    spriteset.GetFrameHeight(), person.angle, image, person.mask, nullptr, ImageRegion{}};
+    FindSpritesetRegion(resource, image_index, reflection, &draw.page, &draw.region);
     if (!view.map->repeat_map) {
         draw.x = ClampToScreen(sx);
         draw.y = ClampToScreen(sy);
@@ -304,25 +296,27 @@ void MapRenderer::DrawPersons(const MapView& view, int index, bool reflection, c
         return a.key != b.key ? a.key < b.key : a.order < b.order;
     });
 
+    for (size_t i = 0; i < draws_.size();) i = DrawPersonRun(i);
+}
+
+void MapRenderer::DrawPerson(const PersonDraw& d) {
     const VideoDriverTable& driver = GetVideoDriver();
+    const bool white = IsOpaqueWhite(d.mask);
     int xs[4], ys[4];
-    for (const PersonDraw& d : draws_) {
-        const bool white = IsOpaqueWhite(d.mask);
-        if (d.angle != 0) {
-            RotatedRectangleCorners(d.x, d.y, d.width, d.height, d.angle, xs, ys);
-        } else if (d.width == d.image_width && d.height == d.image_height) {
-            if (white) driver.BlitImage(d.image, d.x, d.y, kBlend);
-            else driver.BlitImageMask(d.image, d.x, d.y, kBlend, d.mask, kMultiply);
-            continue;
-        } else {
-            xs[0] = d.x, ys[0] = d.y;
-            xs[1] = d.x + d.width, ys[1] = d.y;
-            xs[2] = d.x + d.width, ys[2] = d.y + d.height;
-            xs[3] = d.x, ys[3] = d.y + d.height;
-        }
-        if (white) driver.TransformBlitImage(d.image, xs, ys, kBlend);
-        else driver.TransformBlitImageMask(d.image, xs, ys, kBlend, d.mask, kMultiply);
+    if (d.angle != 0) {
+        RotatedRectangleCorners(d.x, d.y, d.width, d.height, d.angle, xs, ys);
+    } else if (d.width == d.image_width && d.height == d.image_height) {
+        if (white) driver.BlitImage(d.image, d.x, d.y, kBlend);
+        else driver.BlitImageMask(d.image, d.x, d.y, kBlend, d.mask, kMultiply);
+        return;
+    } else {
+        xs[0] = d.x, ys[0] = d.y;
+        xs[1] = d.x + d.width, ys[1] = d.y;
+        xs[2] = d.x + d.width, ys[2] = d.y + d.height;
+        xs[3] = d.x, ys[3] = d.y + d.height;
     }
+    if (white) driver.TransformBlitImage(d.image, xs, ys, kBlend);
+    else driver.TransformBlitImageMask(d.image, xs, ys, kBlend, d.mask, kMultiply);
 }
 
 void MapRenderer::DrawLayerWithPersons(const MapView& view, int index) {

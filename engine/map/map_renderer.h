@@ -13,6 +13,7 @@
 #include "drivers/common/video_driver.h"
 #include "engine/map/map.h"
 
+class ImageAtlas;
 struct CPerson;
 
 // The run-time state of one layer.
@@ -32,9 +33,9 @@ struct MapView {
     const int* shown_tiles = nullptr;
     int num_tiles = 0;
     const DriverImage* tile_images = nullptr;
-    // Fully transparent twins of the tile images, for the reflection pass;
-    // nullptr when no layer is reflective.
-    const DriverImage* transparent_images = nullptr;
+    // The tile images packed into pages, one slot per tile index; nullptr
+    // draws every tile from its own image.
+    const ImageAtlas* tile_atlas = nullptr;
     int map_width = 0;  // in tiles
     int map_height = 0;
     int camera_x = 0;
@@ -64,8 +65,9 @@ public:
     // Computes the placement of layer index (also for a hidden layer).
     static LayerPlacement PlaceLayer(const MapView& view, int index);
 
-    // Draws the tiles of a visible layer; in the reflection pass with the
-    // transparent images. Returns the placement.
+    // Draws the tiles of a visible layer and returns the placement. The
+    // reflection pass only places the layer: its tiles are fully transparent
+    // there, and drawing them would change no pixel.
     LayerPlacement DrawLayer(const MapView& view, int index, bool reflection);
     // Draws the visible persons of layer index, sorted by y (stable).
     void DrawPersons(const MapView& view, int index, bool reflection, const LayerPlacement& placement);
@@ -88,13 +90,28 @@ private:
         double angle;
         DriverImage image;
         PixelRGBA mask;
+        // The same pixels as a region of a spriteset page, or page nullptr.
+        DriverImage page;
+        ImageRegion region;
     };
-    void DrawTiles(const MapView& view, int index, const LayerPlacement& placement, bool reflection);
-    void DrawRotatedTiles(const MapView& view, int index, const LayerPlacement& placement, bool reflection);
+    void DrawTiles(const MapView& view, int index, const LayerPlacement& placement);
+    void DrawRotatedTiles(const MapView& view, int index, const LayerPlacement& placement);
+    // An unturned layer, unscaled or scaled by whole factors, as regions of
+    // the tileset's pages (map_renderer_runs.cpp).
+    void DrawTileRegions(const MapView& view, int index, const LayerPlacement& placement);
+    static void DrawPerson(const PersonDraw& draw);
+    // The sorted draws from first on that share a page and a mask, drawn as
+    // one run of regions; returns the index after them.
+    size_t DrawPersonRun(size_t first);
     void AddPerson(const MapView& view, const CPerson& person, int index, bool reflection,
                    const LayerPlacement& placement, int order);
 
     std::vector<PersonDraw> draws_;
+    // Per tileset page: the regions of this layer drawn from it, and their
+    // tile indices for a driver that refuses them.
+    std::vector<std::vector<ImageRegion>> page_regions_;
+    std::vector<std::vector<int>> page_tiles_;
+    std::vector<ImageRegion> run_;
 };
 
 // The corners of a w × h rectangle with top-left (x, y) turned by angle

@@ -10,6 +10,8 @@
 #include "drivers/common/video_driver.h"
 #include "engine/map/spriteset.h"
 
+class ImageAtlas;
+
 // The two driver operations a resource needs, taken from the bound video
 // driver (or from a test).
 struct DriverImageFunctions {
@@ -40,6 +42,10 @@ public:
     DriverImage GetImage(int index) const { return images_[static_cast<size_t>(index)]; }
     DriverImage GetMirroredImage(int index) const { return mirrored_[static_cast<size_t>(index)]; }
     const std::string& GetFilename() const { return filename_; }
+    // The images (or their mirrored twins) packed into pages, one slot per
+    // image, so that persons of this spriteset are drawn in runs; made at
+    // the first call. The images never change, and neither do the pages.
+    const ImageAtlas* GetAtlas(bool mirrored) const;
 
 private:
     SpritesetResource(std::unique_ptr<CSpriteset> spriteset, const DriverImageFunctions& driver,
@@ -53,5 +59,6 @@ private:
     std::string filename_;
     std::vector<DriverImage> images_;
     std::vector<DriverImage> mirrored_;
+    mutable std::unique_ptr<ImageAtlas> atlases_[2];  // plain, mirrored
     int references_ = 1;
 };

@@ -143,6 +143,35 @@ TEST_F(MapEngineScriptTest, LayersTilesAndTheMapEngineObject) {
     EXPECT_EQ(copy.layers[0].GetWidth(), 3);
 }
 
+// Tiles drawn from the tileset's pages show a changed image in the next
+// frame: SetTileSurface, SetTileImage, a tile turning half or wholly
+// transparent, appended tiles, and a change a layer renderer makes between
+// two layers. The screen behind the map is grey.
+TEST_F(MapEngineScriptTest, ChangedTileImagesShowInTheNextFrame) {
+    TestMap map = PlainMap();
+    map.tiles.push_back(PatternTile(6));
+    for (PixelRGBA& p : map.tiles[6].pixels) p.alpha = 0;
+    map.layers[0] = MakeLayer(12, 10, [](int, int) { return 0; });
+    map.layers.push_back(MakeLayer(12, 10, [](int x, int y) { return x == 3 && y == 0 ? 1 : 6; }));
+    WriteMap("a.rmp", map);
+    EXPECT_EQ(Run(InMap("function at(x, y) { var c = GrabSurface(x, y, 1, 1).getPixel(0, 0);"
+                        "  return [c.red, c.green, c.blue, c.alpha].join(); }"
+                        "function frame() { Rectangle(0, 0, 80, 64, CreateColor(7, 7, 7)); RenderMap(); }"
+                        "function solid(r, g, b, a) { return CreateSurface(16, 16, CreateColor(r, g, b, a)); }"
+                        "frame(); expect(at(5, 5), '20,79,79,255', 'tile 0 as loaded');"
+                        "SetTileSurface(0, solid(10, 20, 30, 255)); frame(); expect(at(5, 5), '10,20,30,255', 'surface');"
+                        "SetTileImage(0, solid(40, 50, 60, 255).createImage()); frame();"
+                        "expect(at(40, 20), '40,50,60,255', 'image');"
+                        "SetTileSurface(0, solid(9, 9, 9, 0)); frame(); expect(at(5, 5), '7,7,7,255', 'transparent');"
+                        "SetTileSurface(0, solid(250, 0, 0, 255)); frame(); expect(at(5, 5), '250,0,0,255', 'opaque again');"
+                        "GetMapEngine().tileset.appendTiles(1); SetTileSurface(7, solid(0, 200, 0, 255));"
+                        "SetTile(1, 0, 0, 7); frame(); expect(at(20, 5), '0,200,0,255', 'appended');"
+                        "expect(at(5, 5), '250,0,0,255', 'the others unchanged');"
+                        "SetLayerRenderer(0, 'SetTileSurface(1, solid(1, 2, 250, 255))'); frame();"
+                        "expect(at(52, 5), '1,2,250,255', 'changed between the layers');")),
+              "");
+}
+
 TEST_F(MapEngineScriptTest, CameraAndCoordinates) {
     WriteMap("a.rmp", PlainMap());  // 192 x 160 on an 80 x 64 screen
     EXPECT_EQ(Run(InMap("expect(GetCameraX() + ',' + GetCameraY(), '0,0');"

@@ -1,35 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "engine/map/spriteset_resource.h"
+#include "tests/map/fake_driver_images.h"
 
 namespace {
-
-// A stand-in for the video driver that keeps the pixels it was given.
-struct FakeImage {
-    int width;
-    int height;
-    std::vector<PixelRGBA> pixels;
-};
-std::set<FakeImage*> live_images;
-int creations_left = -1;  // negative: no limit
-
-DriverImage FakeCreate(int width, int height, const PixelRGBA* pixels) {
-    if (creations_left == 0) return nullptr;
-    if (creations_left > 0) --creations_left;
-    auto* image = new FakeImage{width, height, std::vector<PixelRGBA>(pixels, pixels + width * height)};
-    live_images.insert(image);
-    return image;
-}
-
-void FakeDestroy(DriverImage image) {
-    auto* fake = static_cast<FakeImage*>(image);
-    ASSERT_EQ(live_images.erase(fake), 1u) << "destroyed twice or never made";
-    delete fake;
-}
-
-const DriverImageFunctions kFakeDriver = {FakeCreate, FakeDestroy};
 
 std::unique_ptr<CSpriteset> TwoImageSpriteset() {
     auto spriteset = std::make_unique<CSpriteset>();
@@ -43,7 +17,10 @@ std::unique_ptr<CSpriteset> TwoImageSpriteset() {
 
 class SpritesetResourceTest : public testing::Test {
 protected:
-    void SetUp() override { creations_left = -1; }
+    void SetUp() override {
+        creations_left = -1;
+        largest_side = 1 << 30;
+    }
     void TearDown() override { EXPECT_TRUE(live_images.empty()) << "driver images leaked"; }
 };
 

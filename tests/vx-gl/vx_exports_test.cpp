@@ -18,8 +18,8 @@ const std::set<std::string> kExpected = {
     "DrawGradientTriangle", "DrawPolygon", "DrawOutlinedRectangle", "DrawRectangle", "DrawGradientRectangle",
     "DrawOutlinedComplex", "DrawFilledComplex", "DrawGradientComplex", "DrawOutlinedEllipse", "DrawFilledEllipse",
     "DrawOutlinedCircle", "DrawFilledCircle", "DrawGradientCircle",
-    // The contract's optional one.
-    "BlitImageRegions",
+    // The contract's optional ones.
+    "BlitImageRegions", "BlitImageRegionsScaled",
     // The driver's own.
     "ReadConfig", "WriteDefaultConfig", "ConfigureDriver", "CreateImageNerd", "LoadEmbeddedShader",
     "XS_CreateShader", "XS_CreateProgram", "XS_LoadShader", "XS_LoadSystemShader"};
