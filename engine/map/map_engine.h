@@ -335,6 +335,7 @@ private:
     void MovePersonsToStart();
     void DestroyAllPersons();
     bool UpdatePersons();
+    void PrefetchForUpdate(size_t i) const;
     // The per-update step of one person; *talked when it reported a talk
     // activation. The person may be gone afterwards (person_step.cpp).
     bool UpdatePerson(int index, bool* talked);

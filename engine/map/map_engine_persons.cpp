@@ -7,6 +7,7 @@
 // change the map: after every script the person is found again by its id.
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/map/map_engine.h"
 #include "engine/map/spriteset_resource.h"
@@ -17,6 +18,11 @@ namespace {
 
 const char* const kPersonScriptNames[kNumPersonScripts] = {"OnCreate", "OnDestroy", "OnActivate (touch)",
                                                             "OnActivate (talk)", "OnCommandGenerator"};
+
+// How many persons ahead the update fetches from memory, and how much of
+// each record.
+constexpr size_t kPrefetchAhead = 4;
+constexpr size_t kPrefetchBytes = offsetof(CPerson, destroy_with_map);
 
 }  // namespace
 
@@ -266,6 +272,31 @@ void CMapEngine::MovePersonsToStart() {
     RebuildGrid();
 }
 
+// The persons are apart in memory: while one is updated, the fields an
+// update reads (the first of the record) are fetched a few persons ahead,
+// and what those fields point to (its commands, its cells in the grid, the
+// tiles under it) a little less far ahead, once the record has arrived. A
+// long list then does not wait on memory for each person.
+void CMapEngine::PrefetchForUpdate(size_t i) const {
+    if (i + kPrefetchAhead < persons_.size()) {
+        const char* ahead = reinterpret_cast<const char*>(persons_[i + kPrefetchAhead].get());
+        for (size_t line = 0; line < kPrefetchBytes; line += 64) __builtin_prefetch(ahead + line);
+    }
+    const size_t near = i + kPrefetchAhead / 2;
+    if (near >= persons_.size()) return;
+    const CPerson& person = *persons_[near];
+    __builtin_prefetch(person.commands.data());
+    if (!grid_dirty_) grid_.Prefetch(static_cast<int>(near));
+    if (!map_.IsValidLayer(person.layer)) return;
+    const CLayer& layer = map_.layers[static_cast<size_t>(person.layer)];
+    const int tw = map_.tileset.GetTileWidth(), th = map_.tileset.GetTileHeight();
+    if (tw <= 0 || th <= 0 || !(person.x >= 0) || !(person.y >= 0)) return;
+    const double column = person.x / tw, row = person.y / th;
+    if (column < layer.GetWidth() && row < layer.GetHeight())
+        __builtin_prefetch(&layer.GetTiles()[static_cast<size_t>(row) * static_cast<size_t>(layer.GetWidth()) +
+                                             static_cast<size_t>(column)]);
+}
+
 // Every person in list order, as the list stood when the update began.
 bool CMapEngine::UpdatePersons() {
     // A person's script may update the world again: each depth keeps a list
@@ -282,6 +313,7 @@ bool CMapEngine::UpdatePersons() {
     for (size_t i = 0; ok && i < update_ids_[depth].size(); ++i) {
         // Persons are only appended while nobody is destroyed: the person is
         // where it was, unless the list changed before it.
+        PrefetchForUpdate(i);
         const uint64_t id = update_ids_[depth][i];
         const int index = i < persons_.size() && persons_[i]->id == id ? static_cast<int>(i) : FindPersonById(id);
         if (index < 0) continue;
