@@ -330,6 +330,7 @@ private:
     bool RunAsPerson(int index, ScriptHandle* script, std::string* error, bool* gone);
     bool RunDefaultOnCreate(int index, bool* gone);
     bool CreateMapPersons();
+    void DetachEverythingFrom(int index);
     bool DestroyPersonAt(int index);
     bool DestroyMapPersons();
     void MovePersonsToStart();

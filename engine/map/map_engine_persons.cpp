@@ -178,48 +178,57 @@ bool CMapEngine::DestroyPerson(const std::string& name) {
     return DestroyPersonAt(index);
 }
 
-// The OnDestroy script runs while the person is still whole (attached,
-// followed, in the list); then the person is taken out and every index
-// above it moves down. A failing script still leaves the list consistent:
-// the person goes and the failure is reported.
+// The camera, the input and the followers let go of the person at index;
+// every other index stays as it is, since the person is still in the list.
+void CMapEngine::DetachEverythingFrom(int index) {
+    if (camera_person_ == index) {
+        camera_attached_ = false;
+        camera_person_ = -1;
+    }
+    if (input_person_ == index) {
+        input_attached_ = false;
+        input_person_ = -1;
+    }
+    input_list_.erase(std::remove(input_list_.begin(), input_list_.end(), index), input_list_.end());
+    GetPerson(index).player = -1;
+    for (const std::unique_ptr<CPerson>& other : persons_) {
+        if (other->leader == index) {
+            other->leader = -1;
+            other->follow_history.clear();
+        }
+    }
+}
+
+// The camera, the input and the followers are detached from the person
+// first, so that its OnDestroy script sees it alone; then the script runs;
+// then the person is taken out and every index above it moves down. The
+// indices move only with the removal, so that they name the right persons
+// while the script runs, and whatever the script attached to the person
+// again is detached with it. A failing script still leaves the list
+// consistent: the person goes and the failure is reported.
 bool CMapEngine::DestroyPersonAt(int index) {
     CPerson& person = GetPerson(index);
     const uint64_t id = person.id;
     const std::string description = person.description;
+    DetachEverythingFrom(index);
     bool ok = true;
     std::string error;
-    ScriptHandle* on_destroy = person.scripts[SCRIPT_ON_DESTROY];
+    ScriptHandle* on_destroy = GetPerson(index).scripts[SCRIPT_ON_DESTROY];
     if (on_destroy != nullptr && !engine_->IsScriptRunning(on_destroy)) {
         bool gone = false;
         ok = RunAsPerson(index, on_destroy, &error, &gone);
         if (gone) return ok ? true : Fail("Could not execute OnDestroy script\nPerson:" + description + "\n" + error);
         index = FindPersonById(id);
+        DetachEverythingFrom(index);
     }
 
     const int j = index;
-    if (camera_person_ == j) {
-        camera_attached_ = false;
-        camera_person_ = -1;
-    } else if (camera_person_ > j) {
-        --camera_person_;
-    }
-    if (input_person_ == j) {
-        input_attached_ = false;
-        input_person_ = -1;
-    } else if (input_person_ > j) {
-        --input_person_;
-    }
-    input_list_.erase(std::remove(input_list_.begin(), input_list_.end(), j), input_list_.end());
+    if (camera_person_ > j) --camera_person_;
+    if (input_person_ > j) --input_person_;
     for (int& entry : input_list_)
         if (entry > j) --entry;
-    for (const std::unique_ptr<CPerson>& other : persons_) {
-        if (other->leader == j) {
-            other->leader = -1;
-            other->follow_history.clear();
-        } else if (other->leader > j) {
-            --other->leader;
-        }
-    }
+    for (const std::unique_ptr<CPerson>& other : persons_)
+        if (other->leader > j) --other->leader;
     ReleasePersonResources(GetPerson(j));
     persons_.erase(persons_.begin() + j);
     RebuildGrid();

@@ -67,4 +67,17 @@ TEST(MapPersonsGameTest, TalkAndTouchActivateOncePerPress) {
     EXPECT_EQ(log, (std::vector<std::string>{"talk npc", "talk npc", "touch npc", "at 40,100 facing east"})) << out;
 }
 
+// A person's OnDestroy runs after the camera, the input and its followers
+// have let go of it; the others keep theirs, on the right persons.
+TEST(MapPersonsGameTest, OnDestroySeesThePersonDetached) {
+    std::string out;
+    EXPECT_EQ(RunPersons("destroy", "", &out),
+              (std::vector<std::string>{"before: camera hero, input hero, f follows 'hero'",
+                                        "hero OnDestroy: camera none, input none, f follows ''",
+                                        "after: camera none, input none, f follows ''",
+                                        "f OnDestroy: camera other, input other, f follows ''",
+                                        "after f: camera other, input other, f follows 'gone'"}))
+        << out;
+}
+
 }  // namespace
