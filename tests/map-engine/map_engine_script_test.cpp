@@ -355,7 +355,7 @@ TEST_F(MapEngineScriptTest, MusicKeepsPlayingAcrossMapsWithTheSameName) {
     with_music("four.rmp", "list.m3u", "");
     with_music("missing.rmp", "nothere.ogg", "");
     EXPECT_EQ(Run("var seen = []; MapEngine('one.rmp', 60);"
-                  "expect(seen.join(), 'a.ogg:2,a.ogg:2,:2,list.m3u:1');"
+                  "expect(seen.join(), 'a.ogg:2,a.ogg:2,:0,list.m3u:1', 'a map without music has none');"
                   "expect(GetMapMusicName(), 'list.m3u'); expect(GetMapMusic(), null, 'without an audio module')"),
               "");
     const std::vector<std::string> expected = {
