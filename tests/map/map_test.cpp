@@ -449,7 +449,8 @@ TEST(Map, EditingOperations) {
     EXPECT_EQ(map.layers[0].GetTiles(), (std::vector<int>{1, 0, 0}));
     ASSERT_TRUE(map.ResizeLayer(0, 1, 3));
     EXPECT_EQ(map.layers[0].GetTiles(), (std::vector<int>{1, 0, 0}));
-    EXPECT_FALSE(map.ResizeLayer(0, 4097, 1));
+    EXPECT_FALSE(map.ResizeLayer(0, 65536, 1));
+    EXPECT_FALSE(map.ResizeLayer(0, 4097, 4096)) << "more cells than 4096 x 4096";
     EXPECT_FALSE(map.ResizeLayer(2, 1, 1));
     EXPECT_EQ(map.layers[0].GetHeight(), 3);
 
