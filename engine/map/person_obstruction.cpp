@@ -18,7 +18,13 @@ struct Line {
     bool IsHorizontal() const { return y1 == y2; }
 };
 
-int64_t Cross(int64_t ax, int64_t ay, int64_t bx, int64_t by) { return ax * by - ay * bx; }
+// Edges of bases out to the ends of the int range at positions far out are
+// some 2^33 long: their cross products need more than 64 bits.
+using Wide = __int128;
+
+Wide Cross(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    return static_cast<Wide>(ax) * by - static_cast<Wide>(ay) * bx;
+}
 
 bool Between(int64_t value, int64_t a, int64_t b) { return std::min(a, b) <= value && value <= std::max(a, b); }
 
@@ -35,10 +41,10 @@ bool EdgeMeetsSegment(const Line& e, const Line& s) {
     const int64_t ex = e.x2 - e.x1, ey = e.y2 - e.y1;
     const int64_t sx = s.x2 - s.x1, sy = s.y2 - s.y1;
     const int64_t wx = s.x1 - e.x1, wy = s.y1 - e.y1;
-    int64_t denominator = Cross(ex, ey, sx, sy);
+    Wide denominator = Cross(ex, ey, sx, sy);
     if (denominator != 0) {
-        int64_t t = Cross(wx, wy, sx, sy);
-        int64_t u = Cross(wx, wy, ex, ey);
+        Wide t = Cross(wx, wy, sx, sy);
+        Wide u = Cross(wx, wy, ex, ey);
         if (denominator < 0) denominator = -denominator, t = -t, u = -u;
         return 0 <= t && t <= denominator && 0 <= u && u <= denominator;
     }
