@@ -170,9 +170,17 @@ void PersonGrid::Place(int index, int layer, const Rect& rect) {
         for (int64_t cx = cx1; cx <= cx2; ++cx) Link(index, Key(layer, level, cx, cy), &entry.nodes[k++]);
 }
 
-void PersonGrid::Prefetch(int index) const {
+void PersonGrid::Prefetch(int index, bool neighbours) const {
     if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return;
     const Entry& entry = entries_[static_cast<size_t>(index)];
-    for (int node : entry.nodes)
-        if (node >= 0) __builtin_prefetch(&nodes_[static_cast<size_t>(node)]);
+    for (int node : entry.nodes) {
+        if (node < 0) continue;
+        const Node& own = nodes_[static_cast<size_t>(node)];
+        if (!neighbours) {
+            __builtin_prefetch(&own);
+            continue;
+        }
+        if (own.prev >= 0) __builtin_prefetch(&nodes_[static_cast<size_t>(own.prev)]);
+        if (own.next >= 0) __builtin_prefetch(&nodes_[static_cast<size_t>(own.next)]);
+    }
 }

@@ -47,8 +47,9 @@ public:
     template <class Visit>
     void ForEachMeeting(int layer, const Rect& rect, int self, Visit visit) const;
     // Asks the processor to fetch what a search by person index will read
-    // first (its cells), ahead of time.
-    void Prefetch(int index) const;
+    // first, ahead of time: its own places in its cells, or (once those
+    // have arrived) the persons next to it there.
+    void Prefetch(int index, bool neighbours) const;
 
 private:
     static constexpr int kFinestShift = 4;  // 16-pixel cells
