@@ -197,6 +197,8 @@ public:
     // x or y may be null (left as it is).
     bool SetPersonPosition(const std::string& name, const double* x, const double* y);
     bool SetPersonLayer(const std::string& name, int layer);
+    // The obstruction search keeps the flag with the person's place.
+    bool IgnorePersonObstructions(const std::string& name, bool ignore);
     bool SetPersonDirection(const std::string& name, const std::string& direction);
     bool SetPersonFrame(const std::string& name, int frame);
     bool SetPersonFrameNext(const std::string& name, int frames);

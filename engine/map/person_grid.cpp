@@ -46,21 +46,22 @@ const PersonGrid::Slot* PersonGrid::Find(uint64_t key) const {
     }
 }
 
-PersonGrid::Slot& PersonGrid::FindOrAdd(uint64_t key) {
+size_t PersonGrid::FindOrAdd(uint64_t key) {
     if ((used_slots_ + 1) * 2 > slots_.size()) Rehash(live_cells_ + 1);
     const size_t mask = slots_.size() - 1;
     for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
         Slot& slot = slots_[i];
-        if (slot.key == key) return slot;
+        if (slot.key == key) return i;
         if (slot.key == kEmptyKey) {
             slot.key = key;
             ++used_slots_;
-            return slot;
+            return i;
         }
     }
 }
 
-// A table four times the cells in use; the cells left empty are dropped.
+// A table four times the cells in use; the cells left empty are dropped,
+// and the persons of each cell learn where it now is.
 void PersonGrid::Rehash(size_t live) {
     size_t capacity = 16;
     while (capacity < live * 4) capacity *= 2;
@@ -75,6 +76,8 @@ void PersonGrid::Rehash(size_t live) {
         while (slots_[i].key != kEmptyKey) i = (i + 1) & mask;
         slots_[i] = slot;
         ++used_slots_;
+        for (int n = slot.head; n >= 0; n = nodes_[static_cast<size_t>(n)].next)
+            nodes_[static_cast<size_t>(n)].slot = static_cast<uint32_t>(i);
     }
 }
 
@@ -92,7 +95,8 @@ int PersonGrid::NewNode() {
 // placed in index order (a rebuild) go to the end at once.
 void PersonGrid::Link(int index, uint64_t key, int* out) {
     const int node = NewNode();
-    Slot& slot = FindOrAdd(key);
+    const size_t at = FindOrAdd(key);
+    Slot& slot = slots_[at];
     if (slot.head < 0) ++live_cells_;
     int before = slot.tail;
     while (before >= 0 && nodes_[static_cast<size_t>(before)].person > index)
@@ -101,8 +105,9 @@ void PersonGrid::Link(int index, uint64_t key, int* out) {
     const Entry& entry = entries_[static_cast<size_t>(index)];
     n.rect = entry.rect;
     n.layer = entry.layer;
+    n.plain = entry.plain;
     n.person = index;
-    n.key = key;
+    n.slot = static_cast<uint32_t>(at);
     n.prev = before;
     n.next = before >= 0 ? nodes_[static_cast<size_t>(before)].next : slot.head;
     if (n.prev >= 0) nodes_[static_cast<size_t>(n.prev)].next = node;
@@ -114,7 +119,7 @@ void PersonGrid::Link(int index, uint64_t key, int* out) {
 
 void PersonGrid::Unlink(int node) {
     const Node n = nodes_[static_cast<size_t>(node)];
-    Slot& slot = const_cast<Slot&>(*Find(n.key));
+    Slot& slot = slots_[n.slot];
     if (n.prev >= 0) nodes_[static_cast<size_t>(n.prev)].next = n.next;
     else slot.head = n.next;
     if (n.next >= 0) nodes_[static_cast<size_t>(n.next)].prev = n.prev;
@@ -139,7 +144,7 @@ void PersonGrid::Unplace(int index) {
     entry.placed = false;
 }
 
-void PersonGrid::Place(int index, int layer, const Rect& rect) {
+void PersonGrid::Place(int index, int layer, const Rect& rect, bool plain) {
     if (static_cast<size_t>(index) >= entries_.size()) entries_.resize(static_cast<size_t>(index) + 1);
     const int level = LevelFor(rect);
     const int shift = Shift(level);
@@ -151,14 +156,19 @@ void PersonGrid::Place(int index, int layer, const Rect& rect) {
             entry.cy1 == cy1 && entry.cy2 == cy2) {
             // Still in the same cells.
             entry.rect = rect;
-            for (int node : entry.nodes)
-                if (node >= 0) nodes_[static_cast<size_t>(node)].rect = rect;
+            entry.plain = plain;
+            for (int node : entry.nodes) {
+                if (node < 0) continue;
+                nodes_[static_cast<size_t>(node)].rect = rect;
+                nodes_[static_cast<size_t>(node)].plain = plain;
+            }
             return;
         }
     }
     Unplace(index);
     Entry& entry = entries_[static_cast<size_t>(index)];
     entry.placed = true;
+    entry.plain = plain;
     entry.layer = layer;
     entry.level = level;
     entry.rect = rect;

@@ -32,13 +32,16 @@ public:
 
     void Clear();
     // Puts person index (of the list) on layer with its rectangle, replacing
-    // where it was before.
-    void Place(int index, int layer, const Rect& rect);
+    // where it was before. plain tells that the person neither follows
+    // anyone nor ignores other persons, so that a search can take it
+    // without looking at the person itself; it is refreshed with every
+    // placement, and must be whenever either changes.
+    void Place(int index, int layer, const Rect& rect, bool plain);
     // The list after person index is gone has one fewer entry: call Clear
     // and Place every person again (the indices above it moved down).
 
-    // Calls visit(index) for the persons on layer whose rectangle meets rect
-    // (edges included), as placed, leaving out person self. visit returns
+    // Calls visit(index, plain) for the persons on layer whose rectangle
+    // meets rect (edges included), as placed, leaving out person self. visit returns
     // the list index from which on the caller wants no more persons
     // (INT_MAX for all of them); a person may be visited more than once.
     // The cells self is placed in are reached through its own entry, without
@@ -59,6 +62,7 @@ private:
 
     struct Entry {
         bool placed = false;
+        bool plain = false;
         int layer = 0;
         int level = 0;
         Rect rect{0, 0, 0, 0};
@@ -73,9 +77,10 @@ private:
         Rect rect{0, 0, 0, 0};
         int person = -1;
         int layer = 0;
+        bool plain = false;
         int prev = -1;
         int next = -1;
-        uint64_t key = 0;
+        uint32_t slot = 0;  // where its cell is in the table
     };
     struct Slot {
         uint64_t key = kEmptyKey;
@@ -88,7 +93,7 @@ private:
     static uint64_t Key(int layer, int level, int64_t cx, int64_t cy);
     static uint64_t Hash(uint64_t key);
     const Slot* Find(uint64_t key) const;
-    Slot& FindOrAdd(uint64_t key);
+    size_t FindOrAdd(uint64_t key);
     void Rehash(size_t live);
     int NewNode();
     void Link(int index, uint64_t key, int* node);
@@ -114,7 +119,7 @@ void PersonGrid::ForEachMeeting(int layer, const Rect& rect, int self, Visit vis
         if (entry.layer != layer || entry.rect.x1 > rect.x2 || entry.rect.x2 < rect.x1 || entry.rect.y1 > rect.y2 ||
             entry.rect.y2 < rect.y1)
             return;
-        limit = std::min(limit, visit(person));
+        limit = std::min(limit, visit(person, entry.plain));
     };
     auto meets = [&](const Node& node) {
         return node.layer == layer && node.rect.x1 <= rect.x2 && node.rect.x2 >= rect.x1 && node.rect.y1 <= rect.y2 &&
@@ -148,13 +153,13 @@ void PersonGrid::ForEachMeeting(int layer, const Rect& rect, int self, Visit vis
                     const int mine = own->nodes[(cy - own->cy1) * (own->cx2 - own->cx1 + 1) + (cx - own->cx1)];
                     for (int n = nodes_[static_cast<size_t>(mine)].prev; n >= 0;) {
                         const Node& node = nodes_[static_cast<size_t>(n)];
-                        if (node.person < limit && meets(node)) limit = std::min(limit, visit(node.person));
+                        if (node.person < limit && meets(node)) limit = std::min(limit, visit(node.person, node.plain));
                         n = node.prev;
                     }
                     for (int n = nodes_[static_cast<size_t>(mine)].next; n >= 0;) {
                         const Node& node = nodes_[static_cast<size_t>(n)];
                         if (node.person >= limit) break;
-                        if (meets(node)) limit = std::min(limit, visit(node.person));
+                        if (meets(node)) limit = std::min(limit, visit(node.person, node.plain));
                         n = node.next;
                     }
                     continue;
@@ -164,7 +169,7 @@ void PersonGrid::ForEachMeeting(int layer, const Rect& rect, int self, Visit vis
                 for (int n = slot->head; n >= 0;) {
                     const Node& node = nodes_[static_cast<size_t>(n)];
                     if (node.person >= limit) break;
-                    if (node.person != self && meets(node)) limit = std::min(limit, visit(node.person));
+                    if (node.person != self && meets(node)) limit = std::min(limit, visit(node.person, node.plain));
                     n = node.next;
                 }
             }

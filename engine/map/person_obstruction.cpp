@@ -128,10 +128,14 @@ PersonGrid::Rect CMapEngine::GridRect(const CPerson& q) {
     return PersonGrid::Rect{box.x1, box.y1, box.x2, box.y2};
 }
 
+// Neither a follower nor ignoring others: whether it obstructs depends on
+// its rectangle and layer alone (and the asker's ignore list).
+static bool IsPlain(const CPerson& person) { return person.leader < 0 && !person.ignore_person_obstructions; }
+
 void CMapEngine::Regrid(int index) {
     if (grid_dirty_) return;  // placed with everyone when it is rebuilt
     const CPerson& person = GetPerson(index);
-    grid_.Place(index, person.layer, GridRect(person));
+    grid_.Place(index, person.layer, GridRect(person), IsPlain(person));
 }
 
 // Destroying persons moves the indices after them: the grid is built again
@@ -141,7 +145,8 @@ void CMapEngine::RebuildGrid() { grid_dirty_ = true; }
 void CMapEngine::EnsureGrid() const {
     if (!grid_dirty_) return;
     grid_.Clear();
-    for (int i = 0; i < GetNumPersons(); ++i) grid_.Place(i, GetPerson(i).layer, GridRect(GetPerson(i)));
+    for (int i = 0; i < GetNumPersons(); ++i)
+        grid_.Place(i, GetPerson(i).layer, GridRect(GetPerson(i)), IsPlain(GetPerson(i)));
     grid_dirty_ = false;
 }
 
@@ -156,8 +161,12 @@ int CMapEngine::FindObstructingPerson(int index, int x, int y) const {
     const Box box = BaseAt(b, x, y, BaseCentre(b.x1, b.x2), BaseCentre(b.y1, b.y2));
     EnsureGrid();
     int first = INT_MAX;
-    grid_.ForEachMeeting(p.layer, PersonGrid::Rect{box.x1, box.y1, box.x2, box.y2}, index, [&](int i) {
+    const bool ignores_some = !p.ignore_list.empty();
+    grid_.ForEachMeeting(p.layer, PersonGrid::Rect{box.x1, box.y1, box.x2, box.y2}, index, [&](int i, bool plain) {
         if (i == index || i >= GetNumPersons() || i >= first) return first;
+        // A plain person on the layer whose rectangle meets is the answer
+        // without a look at its record (far away in memory).
+        if (plain && !ignores_some) return first = i;
         const CPerson& q = *persons_[static_cast<size_t>(i)];
         if (q.layer != p.layer || q.ignore_person_obstructions) return first;
         if (IsFollowerOf(i, index)) return first;

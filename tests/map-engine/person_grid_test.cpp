@@ -128,7 +128,9 @@ protected:
                                             {-2147483647 - 1, 5, -2147483647 + 20, 9}};
                 ASSERT_TRUE(engine.SetPersonBase(name, huge[Random(3)]));
             }
-            if (Random(r) == 0) engine.GetPerson(i).ignore_person_obstructions = true;
+            if (Random(r) == 0) {
+                ASSERT_TRUE(engine.IgnorePersonObstructions(name, true));
+            }
             if (Random(r) == 0) engine.GetPerson(i).ignore_list.push_back("p" + std::to_string(Random(i + 1)));
             if (i > 0 && Random(r) == 0) engine.FollowPerson(name, "p" + std::to_string(Random(i)), 1 + Random(3));
         }
