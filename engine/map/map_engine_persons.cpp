@@ -282,22 +282,22 @@ void CMapEngine::MovePersonsToStart() {
 }
 
 // The persons are apart in memory: while one is updated, the fields an
-// update reads (the first of the record) are fetched a few persons ahead,
-// what those fields point to (its commands, its places in the grid, the
-// tiles under it) a little less far ahead, once the record has arrived, and
-// the grid's persons next to the next person last. A long list then does
-// not wait on memory for each person.
+// update reads (the first of the record) and its places in the grid are
+// fetched a few persons ahead, and what those point to (its commands, the
+// tiles under it, the persons next to it in the grid) a little less far
+// ahead, once they have arrived. A long list then does not wait on memory
+// for each person.
 void CMapEngine::PrefetchForUpdate(size_t i) const {
     if (i + kPrefetchAhead < persons_.size()) {
         const char* ahead = reinterpret_cast<const char*>(persons_[i + kPrefetchAhead].get());
         for (size_t line = 0; line < kPrefetchBytes; line += 64) __builtin_prefetch(ahead + line);
+        if (!grid_dirty_) grid_.Prefetch(static_cast<int>(i + kPrefetchAhead), false);
     }
-    if (!grid_dirty_ && i + 1 < persons_.size()) grid_.Prefetch(static_cast<int>(i + 1), true);
     const size_t near = i + kPrefetchAhead / 2;
     if (near >= persons_.size()) return;
     const CPerson& person = *persons_[near];
     __builtin_prefetch(person.commands.data());
-    if (!grid_dirty_) grid_.Prefetch(static_cast<int>(near), false);
+    if (!grid_dirty_) grid_.Prefetch(static_cast<int>(near), true);
     if (!map_.IsValidLayer(person.layer)) return;
     const CLayer& layer = map_.layers[static_cast<size_t>(person.layer)];
     const int tw = map_.tileset.GetTileWidth(), th = map_.tileset.GetTileHeight();
