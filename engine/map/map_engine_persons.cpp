@@ -23,6 +23,9 @@ const char* const kPersonScriptNames[kNumPersonScripts] = {"OnCreate", "OnDestro
 // each record.
 constexpr size_t kPrefetchAhead = 4;
 constexpr size_t kPrefetchBytes = offsetof(CPerson, destroy_with_map);
+// Shorter lists stay in the processor's caches from one update to the next:
+// fetching ahead would only cost time.
+constexpr size_t kPrefetchFrom = 256;
 
 }  // namespace
 
@@ -321,10 +324,11 @@ bool CMapEngine::UpdatePersons() {
     ++update_depth_;
     bool ok = true;
     RebuildLeaders();
+    const bool prefetch = persons_.size() >= kPrefetchFrom;
     for (size_t i = 0; ok && i < update_ids_[depth].size(); ++i) {
         // Persons are only appended while nobody is destroyed: the person is
         // where it was, unless the list changed before it.
-        PrefetchForUpdate(i);
+        if (prefetch) PrefetchForUpdate(i);
         const uint64_t id = update_ids_[depth][i];
         const int index = i < persons_.size() && persons_[i]->id == id ? static_cast<int>(i) : FindPersonById(id);
         if (index < 0) continue;
