@@ -107,6 +107,6 @@ void BM_WorldUpdate(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WorldUpdate)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldUpdate)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -42,8 +42,15 @@ bool ReadLayer(BinaryReader& reader, int index, CLayer& layer) {
     const int width = GetU16(fixed);
     const int height = GetU16(fixed + 2);
     const int flags = GetU16(fixed + 4);
-    // An unusable layer size fails the load without a message.
-    if (static_cast<uint16_t>(width - 1) > kMaxLayerSize - 1 || height < 1 || height > kMaxLayerSize) return false;
+    if (width < 1 || height < 1) {
+        printf("Invalid size of map layer %d... [%d x %d]\n", index, width, height);
+        return false;
+    }
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxLayerCells) {
+        printf("Map layer %d is too large... [%d x %d tiles, at most %llu]\n", index, width, height,
+               static_cast<unsigned long long>(kMaxLayerCells));
+        return false;
+    }
     uint32_t float_bits[4];
     for (int i = 0; i < 4; ++i) float_bits[i] = GetU32(fixed + 6 + 4 * i);
     const uint32_t num_segments = GetU32(fixed + 22);
@@ -128,7 +135,9 @@ bool ReadZone(BinaryReader& reader, int index, Zone& zone) {
 }  // namespace
 
 bool CLayer::Resize(int width, int height) {
-    if (width < 0 || height < 0 || width > kMaxLayerSize || height > kMaxLayerSize) return false;
+    if (width < 0 || height < 0 || width > kMaxLayerSide || height > kMaxLayerSide ||
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxLayerCells)
+        return false;
     try {
         std::vector<int> tiles(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
         const int keep_width = std::min(width, width_);

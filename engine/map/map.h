@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +15,13 @@
 
 class BinaryWriter;
 
-// The largest layer width or height a map file holds.
+// The largest layer width or height scripts may ask for.
 constexpr int kMaxLayerSize = 4096;
+// A map file may hold a layer of any width and height its 16-bit fields can
+// name, as long as it has no more cells than the largest square layer:
+// long, thin layers load, and no layer takes more memory than that.
+constexpr int kMaxLayerSide = 65535;
+constexpr uint64_t kMaxLayerCells = uint64_t{kMaxLayerSize} * kMaxLayerSize;
 // A map file counts its layers in one byte.
 constexpr int kMaxLayers = 255;
 
@@ -41,7 +47,8 @@ public:
     // Row-major, width × height entries.
     const std::vector<int>& GetTiles() const { return tiles_; }
 
-    // A new grid of width × height (0 to kMaxLayerSize each): cells that
+    // A new grid of width × height (0 to kMaxLayerSide each, at most
+    // kMaxLayerCells in all): cells that
     // existed keep their tile, new cells get tile 0. Fails, changing nothing,
     // for a size out of range or when memory runs out.
     bool Resize(int width, int height);

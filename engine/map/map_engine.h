@@ -199,6 +199,8 @@ public:
     // x or y may be null (left as it is).
     bool SetPersonPosition(const std::string& name, const double* x, const double* y);
     bool SetPersonLayer(const std::string& name, int layer);
+    // The obstruction search keeps the flag with the person's place.
+    bool IgnorePersonObstructions(const std::string& name, bool ignore);
     bool SetPersonDirection(const std::string& name, const std::string& direction);
     bool SetPersonFrame(const std::string& name, int frame);
     bool SetPersonFrameNext(const std::string& name, int frames);
@@ -334,11 +336,13 @@ private:
     bool RunAsPerson(int index, ScriptHandle* script, std::string* error, bool* gone);
     bool RunDefaultOnCreate(int index, bool* gone);
     bool CreateMapPersons();
+    void DetachEverythingFrom(int index);
     bool DestroyPersonAt(int index);
     bool DestroyMapPersons();
     void MovePersonsToStart();
     void DestroyAllPersons();
     bool UpdatePersons();
+    void PrefetchForUpdate(size_t i) const;
     // The per-update step of one person; *talked when it reported a talk
     // activation. The person may be gone afterwards (person_step.cpp).
     bool UpdatePerson(int index, bool* talked);

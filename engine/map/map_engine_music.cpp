@@ -74,7 +74,10 @@ bool CMapEngine::StartMapMusic() {
             if (sound_ != nullptr && hooks.play_sound != nullptr) hooks.play_sound(sound_, true);
             if (midi_ != nullptr && hooks.play_midi != nullptr) hooks.play_midi(midi_, true);
         } else {
+            // A map without music: nothing is map music any more, so the
+            // type and the music object say none.
             StopMusic();
+            ReleaseMusic();
         }
         music_name_ = name;
     }

@@ -7,6 +7,7 @@
 // change the map: after every script the person is found again by its id.
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/map/map_engine.h"
 #include "engine/map/spriteset_resource.h"
@@ -17,6 +18,14 @@ namespace {
 
 const char* const kPersonScriptNames[kNumPersonScripts] = {"OnCreate", "OnDestroy", "OnActivate (touch)",
                                                             "OnActivate (talk)", "OnCommandGenerator"};
+
+// How many persons ahead the update fetches from memory, and how much of
+// each record.
+constexpr size_t kPrefetchAhead = 4;
+constexpr size_t kPrefetchBytes = offsetof(CPerson, destroy_with_map);
+// Shorter lists stay in the processor's caches from one update to the next:
+// fetching ahead would only cost time.
+constexpr size_t kPrefetchFrom = 256;
 
 }  // namespace
 
@@ -172,48 +181,57 @@ bool CMapEngine::DestroyPerson(const std::string& name) {
     return DestroyPersonAt(index);
 }
 
-// The OnDestroy script runs while the person is still whole (attached,
-// followed, in the list); then the person is taken out and every index
-// above it moves down. A failing script still leaves the list consistent:
-// the person goes and the failure is reported.
+// The camera, the input and the followers let go of the person at index;
+// every other index stays as it is, since the person is still in the list.
+void CMapEngine::DetachEverythingFrom(int index) {
+    if (camera_person_ == index) {
+        camera_attached_ = false;
+        camera_person_ = -1;
+    }
+    if (input_person_ == index) {
+        input_attached_ = false;
+        input_person_ = -1;
+    }
+    input_list_.erase(std::remove(input_list_.begin(), input_list_.end(), index), input_list_.end());
+    GetPerson(index).player = -1;
+    for (const std::unique_ptr<CPerson>& other : persons_) {
+        if (other->leader == index) {
+            other->leader = -1;
+            other->follow_history.clear();
+        }
+    }
+}
+
+// The camera, the input and the followers are detached from the person
+// first, so that its OnDestroy script sees it alone; then the script runs;
+// then the person is taken out and every index above it moves down. The
+// indices move only with the removal, so that they name the right persons
+// while the script runs, and whatever the script attached to the person
+// again is detached with it. A failing script still leaves the list
+// consistent: the person goes and the failure is reported.
 bool CMapEngine::DestroyPersonAt(int index) {
     CPerson& person = GetPerson(index);
     const uint64_t id = person.id;
     const std::string description = person.description;
+    DetachEverythingFrom(index);
     bool ok = true;
     std::string error;
-    ScriptHandle* on_destroy = person.scripts[SCRIPT_ON_DESTROY];
+    ScriptHandle* on_destroy = GetPerson(index).scripts[SCRIPT_ON_DESTROY];
     if (on_destroy != nullptr && !engine_->IsScriptRunning(on_destroy)) {
         bool gone = false;
         ok = RunAsPerson(index, on_destroy, &error, &gone);
         if (gone) return ok ? true : Fail("Could not execute OnDestroy script\nPerson:" + description + "\n" + error);
         index = FindPersonById(id);
+        DetachEverythingFrom(index);
     }
 
     const int j = index;
-    if (camera_person_ == j) {
-        camera_attached_ = false;
-        camera_person_ = -1;
-    } else if (camera_person_ > j) {
-        --camera_person_;
-    }
-    if (input_person_ == j) {
-        input_attached_ = false;
-        input_person_ = -1;
-    } else if (input_person_ > j) {
-        --input_person_;
-    }
-    input_list_.erase(std::remove(input_list_.begin(), input_list_.end(), j), input_list_.end());
+    if (camera_person_ > j) --camera_person_;
+    if (input_person_ > j) --input_person_;
     for (int& entry : input_list_)
         if (entry > j) --entry;
-    for (const std::unique_ptr<CPerson>& other : persons_) {
-        if (other->leader == j) {
-            other->leader = -1;
-            other->follow_history.clear();
-        } else if (other->leader > j) {
-            --other->leader;
-        }
-    }
+    for (const std::unique_ptr<CPerson>& other : persons_)
+        if (other->leader > j) --other->leader;
     ReleasePersonResources(GetPerson(j));
     persons_.erase(persons_.begin() + j);
     RebuildGrid();
@@ -266,6 +284,33 @@ void CMapEngine::MovePersonsToStart() {
     RebuildGrid();
 }
 
+// The persons are apart in memory: while one is updated, the fields an
+// update reads (the first of the record) and its places in the grid are
+// fetched a few persons ahead, and what those point to (its commands, the
+// tiles under it, the persons next to it in the grid) a little less far
+// ahead, once they have arrived. A long list then does not wait on memory
+// for each person.
+void CMapEngine::PrefetchForUpdate(size_t i) const {
+    if (i + kPrefetchAhead < persons_.size()) {
+        const char* ahead = reinterpret_cast<const char*>(persons_[i + kPrefetchAhead].get());
+        for (size_t line = 0; line < kPrefetchBytes; line += 64) __builtin_prefetch(ahead + line);
+        if (!grid_dirty_) grid_.Prefetch(static_cast<int>(i + kPrefetchAhead), false);
+    }
+    const size_t near = i + kPrefetchAhead / 2;
+    if (near >= persons_.size()) return;
+    const CPerson& person = *persons_[near];
+    __builtin_prefetch(person.commands.data());
+    if (!grid_dirty_) grid_.Prefetch(static_cast<int>(near), true);
+    if (!map_.IsValidLayer(person.layer)) return;
+    const CLayer& layer = map_.layers[static_cast<size_t>(person.layer)];
+    const int tw = map_.tileset.GetTileWidth(), th = map_.tileset.GetTileHeight();
+    if (tw <= 0 || th <= 0 || !(person.x >= 0) || !(person.y >= 0)) return;
+    const double column = person.x / tw, row = person.y / th;
+    if (column < layer.GetWidth() && row < layer.GetHeight())
+        __builtin_prefetch(&layer.GetTiles()[static_cast<size_t>(row) * static_cast<size_t>(layer.GetWidth()) +
+                                             static_cast<size_t>(column)]);
+}
+
 // Every person in list order, as the list stood when the update began.
 bool CMapEngine::UpdatePersons() {
     // A person's script may update the world again: each depth keeps a list
@@ -279,9 +324,11 @@ bool CMapEngine::UpdatePersons() {
     ++update_depth_;
     bool ok = true;
     RebuildLeaders();
+    const bool prefetch = persons_.size() >= kPrefetchFrom;
     for (size_t i = 0; ok && i < update_ids_[depth].size(); ++i) {
         // Persons are only appended while nobody is destroyed: the person is
         // where it was, unless the list changed before it.
+        if (prefetch) PrefetchForUpdate(i);
         const uint64_t id = update_ids_[depth][i];
         const int index = i < persons_.size() && persons_[i]->id == id ? static_cast<int>(i) : FindPersonById(id);
         if (index < 0) continue;

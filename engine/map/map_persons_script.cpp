@@ -191,7 +191,12 @@ bool SetPersonVisible(ScriptCall& call) {
     return SetField<bool>(call, BoolArg(call), [](CPerson& p, bool v) { p.visible = v; });
 }
 bool IgnorePersonObstructions(ScriptCall& call) {
-    return SetField<bool>(call, BoolArg(call), [](CPerson& p, bool v) { p.ignore_person_obstructions = v; });
+    std::string name;
+    bool ignore = false;
+    if (!Name(call, &name) || !call.Bool(1, &ignore)) return false;
+    CMapEngine* engine = RequireMapEngine(call);
+    if (engine == nullptr || !engine->IgnorePersonObstructions(name, ignore)) return MapFailed(call);
+    return call.Done();
 }
 bool IgnoreTileObstructions(ScriptCall& call) {
     return SetField<bool>(call, BoolArg(call), [](CPerson& p, bool v) { p.ignore_tile_obstructions = v; });

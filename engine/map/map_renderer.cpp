@@ -239,12 +239,14 @@ void MapRenderer::AddPerson(const MapView& view, const CPerson& person, int inde
     const DriverImage image = reflection ? resource.GetMirroredImage(image_index) : resource.GetImage(image_index);
     if (image == nullptr) return;
 
-    const int bx = (person.base.x1 + person.base.x2) / 2;
-    const int by = (person.base.y1 + person.base.y2) / 2;
+    const int64_t bx = BaseCentre(person.base.x1, person.base.x2);
+    const int64_t by = BaseCentre(person.base.y1, person.base.y2);
     const double hw = view.screen_width / 2;
     const double hh = view.screen_height / 2;
-    int64_t sx = Trunc64(person.offset_x + person.x - bx - view.camera_x - static_cast<double>(placement.offset_x) + hw);
-    int64_t sy = Trunc64(person.offset_y + person.y - by - view.camera_y - static_cast<double>(placement.offset_y) + hh);
+    int64_t sx = Trunc64(person.offset_x + person.x - static_cast<double>(bx) - view.camera_x -
+                         static_cast<double>(placement.offset_x) + hw);
+    int64_t sy = Trunc64(person.offset_y + person.y - static_cast<double>(by) - view.camera_y -
+                         static_cast<double>(placement.offset_y) + hh);
     if (reflection) sy += by;
 
     PersonDraw draw{0, 0, 0, order, person.frame_width, person.frame_height, spriteset.GetFrameWidth(),

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drivers/common/video_driver.h"
@@ -48,6 +50,11 @@ enum PersonScriptSlot {
     SCRIPT_COMMAND_GENERATOR = 4,
 };
 
+// The middle of a base's extent on one axis, (a + b) / 2 rounded toward
+// zero: bases may reach the ends of the int range, so the sum is taken in
+// 64 bits.
+inline int64_t BaseCentre(int a, int b) { return (static_cast<int64_t>(a) + b) / 2; }
+
 struct PersonCommand {
     int command = COMMAND_WAIT;
     bool immediate = false;
@@ -75,6 +82,42 @@ struct PersonValue {
     bool boolean = false;
 };
 
+// A person's queue of commands, first in first out. It holds no storage
+// until a command is queued, and taking the first command off moves
+// nothing: a person that is never given commands costs no memory for it.
+class CommandQueue {
+public:
+    using const_iterator = std::vector<PersonCommand>::const_iterator;
+
+    bool empty() const { return head_ == items_.size(); }
+    size_t size() const { return items_.size() - head_; }
+    const PersonCommand& front() const { return items_[head_]; }
+    // Where the commands are stored (nullptr when none ever were).
+    const PersonCommand* data() const { return items_.data() + head_; }
+    void push_back(PersonCommand command) { items_.push_back(std::move(command)); }
+    void pop_front() {
+        if (++head_ == items_.size()) {
+            clear();
+        } else if (head_ >= 32 && head_ * 2 >= items_.size()) {
+            // Mostly taken: drop the taken ones in one go.
+            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
+    }
+    void clear() {
+        items_.clear();
+        head_ = 0;
+    }
+    const_iterator begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+    const_iterator end() const { return items_.end(); }
+
+private:
+    std::vector<PersonCommand> items_;
+    size_t head_ = 0;
+};
+
+// The fields every world update reads come first, so that an update of
+// many persons touches few cache lines of each.
 struct CPerson {
     CPerson() = default;
     CPerson(const CPerson&) = delete;
@@ -83,28 +126,15 @@ struct CPerson {
     // Never reused within a game run: code that ran a script finds the
     // person again by it (its index may have changed, or it may be gone).
     uint64_t id = 0;
-    bool destroy_with_map = false;
-    std::string name;
-    // How error texts name the person: "name=[..]" (and the tile position
-    // for persons made from map entities).
-    std::string description;
-
-    // One use of the resource, given back through the engine services when
-    // the person goes.
-    SpritesetResource* spriteset = nullptr;
-
-    PixelRGBA mask = {255, 255, 255, 255};
-    double angle = 0;  // radians; the person is drawn rotated when it is not 0
+    int leader = -1;
+    int layer = 0;
+    bool ignore_person_obstructions = false;
+    bool ignore_tile_obstructions = false;
 
     double x = 0;
     double y = 0;
-    int offset_x = 0;  // drawing offsets only
-    int offset_y = 0;
-    int layer = 0;
-
-    // The spriteset's frame size times the scale factors.
-    int frame_width = 0;
-    int frame_height = 0;
+    double speed_x = 1.0;
+    double speed_y = 1.0;
     // The obstruction rectangle in frame coordinates, scaled.
     SpriteBase base;
 
@@ -114,14 +144,8 @@ struct CPerson {
     int last_dx = 0;
     int last_dy = 0;
 
-    double speed_x = 1.0;
-    double speed_y = 1.0;
-    double scale_x = 1.0;
-    double scale_y = 1.0;
-
-    // The direction's name and, kept in step with it, its index in the
-    // spriteset (0 when the spriteset has no direction of that name).
-    std::string direction;
+    // The index of the direction in the spriteset, kept in step with its
+    // name below (0 when the spriteset has no direction of that name).
     int direction_index = 0;
     int frame = 0;  // within the direction
     int frame_countdown = 0;
@@ -131,15 +155,37 @@ struct CPerson {
     // The person that blocked the last blocked move, -1 when none.
     int obstructing_person = -1;
 
-    std::array<ScriptHandle*, kNumPersonScripts> scripts{};
-    std::deque<PersonCommand> commands;
+    // One use of the resource, given back through the engine services when
+    // the person goes.
+    SpritesetResource* spriteset = nullptr;
 
-    int leader = -1;
+    std::array<ScriptHandle*, kNumPersonScripts> scripts{};
+    CommandQueue commands;
+    std::vector<std::string> ignore_list;  // names of persons that never obstruct it
+
+    bool destroy_with_map = false;
+    std::string name;
+    // How error texts name the person: "name=[..]" (and the tile position
+    // for persons made from map entities).
+    std::string description;
+
+    PixelRGBA mask = {255, 255, 255, 255};
+    double angle = 0;  // radians; the person is drawn rotated when it is not 0
+
+    int offset_x = 0;  // drawing offsets only
+    int offset_y = 0;
+
+    // The spriteset's frame size times the scale factors.
+    int frame_width = 0;
+    int frame_height = 0;
+
+    double scale_x = 1.0;
+    double scale_y = 1.0;
+
+    std::string direction;
+
     std::deque<FollowEntry> follow_history;
 
-    bool ignore_person_obstructions = false;
-    bool ignore_tile_obstructions = false;
-    std::vector<std::string> ignore_list;
 
     std::vector<PersonValue> data;
 

@@ -1,53 +1,196 @@
 #include "engine/map/person_grid.h"
 
-#include <algorithm>
-
 void PersonGrid::Clear() {
     entries_.clear();
-    // The buckets keep their storage for the next placements.
-    for (auto& bucket : buckets_) bucket.second.clear();
-    wide_.clear();
+    nodes_.clear();
+    free_nodes_.clear();
+    // The table keeps its storage for the next placements.
+    for (Slot& slot : slots_) slot = Slot{};
+    used_slots_ = 0;
+    live_cells_ = 0;
+    for (std::vector<int>& members : members_) members.clear();
+}
+
+int PersonGrid::LevelFor(const Rect& rect) {
+    // Narrower than a cell: at most two cells on each axis.
+    const uint64_t width = static_cast<uint64_t>(rect.x2 - rect.x1), height = static_cast<uint64_t>(rect.y2 - rect.y1);
+    const uint64_t extent = std::max(width, height);
+    int level = 0;
+    while (level + 1 < kLevels && extent >= (uint64_t{1} << Shift(level))) ++level;
+    return level;
+}
+
+// Cells far apart may share a key when the coordinates do not fit their
+// bits; they then share a list, which costs time, never a wrong answer.
+uint64_t PersonGrid::Key(int layer, int level, int64_t cx, int64_t cy) {
+    const uint64_t key = (static_cast<uint64_t>(layer & 0xFF) << 56) | (static_cast<uint64_t>(level & 0xF) << 52) |
+                         ((static_cast<uint64_t>(cx) & 0x3FFFFFF) << 26) | (static_cast<uint64_t>(cy) & 0x3FFFFFF);
+    return key == kEmptyKey ? kEmptyKey - 1 : key;
+}
+
+uint64_t PersonGrid::Hash(uint64_t key) {
+    key ^= key >> 30;
+    key *= 0xBF58476D1CE4E5B9ull;
+    key ^= key >> 27;
+    key *= 0x94D049BB133111EBull;
+    return key ^ (key >> 31);
+}
+
+const PersonGrid::Slot* PersonGrid::Find(uint64_t key) const {
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.key == key) return &slot;
+        if (slot.key == kEmptyKey) return nullptr;
+    }
+}
+
+size_t PersonGrid::FindOrAdd(uint64_t key) {
+    if ((used_slots_ + 1) * 2 > slots_.size()) Rehash(live_cells_ + 1);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.key == key) return i;
+        if (slot.key == kEmptyKey) {
+            slot.key = key;
+            ++used_slots_;
+            return i;
+        }
+    }
+}
+
+// A table four times the cells in use; the cells left empty are dropped,
+// and the persons of each cell learn where it now is.
+void PersonGrid::Rehash(size_t live) {
+    size_t capacity = 16;
+    while (capacity < live * 4) capacity *= 2;
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(capacity, Slot{});
+    used_slots_ = 0;
+    const size_t mask = capacity - 1;
+    for (const Slot& slot : old) {
+        if (slot.key == kEmptyKey || slot.head < 0) continue;
+        size_t i = Hash(slot.key) & mask;
+        while (slots_[i].key != kEmptyKey) i = (i + 1) & mask;
+        slots_[i] = slot;
+        ++used_slots_;
+        for (int n = slot.head; n >= 0; n = nodes_[static_cast<size_t>(n)].next)
+            nodes_[static_cast<size_t>(n)].slot = static_cast<uint32_t>(i);
+    }
+}
+
+int PersonGrid::NewNode() {
+    if (!free_nodes_.empty()) {
+        const int node = free_nodes_.back();
+        free_nodes_.pop_back();
+        return node;
+    }
+    nodes_.emplace_back();
+    return static_cast<int>(nodes_.size() - 1);
+}
+
+// Into the cell's list behind the last person with a lower index: persons
+// placed in index order (a rebuild) go to the end at once.
+void PersonGrid::Link(int index, uint64_t key, int* out) {
+    const int node = NewNode();
+    const size_t at = FindOrAdd(key);
+    Slot& slot = slots_[at];
+    if (slot.head < 0) ++live_cells_;
+    int before = slot.tail;
+    while (before >= 0 && nodes_[static_cast<size_t>(before)].person > index)
+        before = nodes_[static_cast<size_t>(before)].prev;
+    Node& n = nodes_[static_cast<size_t>(node)];
+    const Entry& entry = entries_[static_cast<size_t>(index)];
+    n.rect = entry.rect;
+    n.layer = entry.layer;
+    n.plain = entry.plain;
+    n.person = index;
+    n.slot = static_cast<uint32_t>(at);
+    n.prev = before;
+    n.next = before >= 0 ? nodes_[static_cast<size_t>(before)].next : slot.head;
+    if (n.prev >= 0) nodes_[static_cast<size_t>(n.prev)].next = node;
+    else slot.head = node;
+    if (n.next >= 0) nodes_[static_cast<size_t>(n.next)].prev = node;
+    else slot.tail = node;
+    *out = node;
+}
+
+void PersonGrid::Unlink(int node) {
+    const Node n = nodes_[static_cast<size_t>(node)];
+    Slot& slot = slots_[n.slot];
+    if (n.prev >= 0) nodes_[static_cast<size_t>(n.prev)].next = n.next;
+    else slot.head = n.next;
+    if (n.next >= 0) nodes_[static_cast<size_t>(n.next)].prev = n.prev;
+    else slot.tail = n.prev;
+    if (slot.head < 0) --live_cells_;
+    free_nodes_.push_back(node);
 }
 
 void PersonGrid::Unplace(int index) {
     Entry& entry = entries_[static_cast<size_t>(index)];
     if (!entry.placed) return;
-    if (entry.wide) {
-        wide_.erase(std::remove(wide_.begin(), wide_.end(), index), wide_.end());
-    } else {
-        for (int64_t by = entry.by1; by <= entry.by2; ++by) {
-            for (int64_t bx = entry.bx1; bx <= entry.bx2; ++bx) {
-                auto it = buckets_.find(Key(entry.layer, bx, by));
-                if (it == buckets_.end()) continue;
-                std::vector<int>& bucket = it->second;
-                auto found = std::find(bucket.begin(), bucket.end(), index);
-                if (found != bucket.end()) {
-                    *found = bucket.back();
-                    bucket.pop_back();
-                }
-            }
-        }
+    for (int& node : entry.nodes) {
+        if (node >= 0) Unlink(node);
+        node = -1;
     }
+    std::vector<int>& members = members_[entry.level];
+    const int last = members.back();
+    members[static_cast<size_t>(entry.level_slot)] = last;
+    entries_[static_cast<size_t>(last)].level_slot = entry.level_slot;
+    members.pop_back();
+    entry.level_slot = -1;
     entry.placed = false;
 }
 
-void PersonGrid::Place(int index, int layer, const Rect& rect) {
+void PersonGrid::Place(int index, int layer, const Rect& rect, bool plain) {
     if (static_cast<size_t>(index) >= entries_.size()) entries_.resize(static_cast<size_t>(index) + 1);
-    const int64_t bx1 = rect.x1 >> kShift, bx2 = rect.x2 >> kShift;
-    const int64_t by1 = rect.y1 >> kShift, by2 = rect.y2 >> kShift;
-    Entry& entry = entries_[static_cast<size_t>(index)];
-    if (entry.placed && entry.layer == layer && entry.bx1 == bx1 && entry.bx2 == bx2 && entry.by1 == by1 &&
-        entry.by2 == by2)
-        return;  // still in the same buckets
-    Unplace(index);
-    entry.placed = true;
-    entry.layer = layer;
-    entry.bx1 = bx1, entry.bx2 = bx2, entry.by1 = by1, entry.by2 = by2;
-    entry.wide = (bx2 - bx1 + 1) * (by2 - by1 + 1) > kMaxBuckets;
-    if (entry.wide) {
-        wide_.push_back(index);
-        return;
+    const int level = LevelFor(rect);
+    const int shift = Shift(level);
+    const int64_t cx1 = rect.x1 >> shift, cx2 = rect.x2 >> shift;
+    const int64_t cy1 = rect.y1 >> shift, cy2 = rect.y2 >> shift;
+    {
+        Entry& entry = entries_[static_cast<size_t>(index)];
+        if (entry.placed && entry.layer == layer && entry.level == level && entry.cx1 == cx1 && entry.cx2 == cx2 &&
+            entry.cy1 == cy1 && entry.cy2 == cy2) {
+            // Still in the same cells.
+            entry.rect = rect;
+            entry.plain = plain;
+            for (int node : entry.nodes) {
+                if (node < 0) continue;
+                nodes_[static_cast<size_t>(node)].rect = rect;
+                nodes_[static_cast<size_t>(node)].plain = plain;
+            }
+            return;
+        }
     }
-    for (int64_t by = by1; by <= by2; ++by)
-        for (int64_t bx = bx1; bx <= bx2; ++bx) buckets_[Key(layer, bx, by)].push_back(index);
+    Unplace(index);
+    Entry& entry = entries_[static_cast<size_t>(index)];
+    entry.placed = true;
+    entry.plain = plain;
+    entry.layer = layer;
+    entry.level = level;
+    entry.rect = rect;
+    entry.cx1 = cx1, entry.cx2 = cx2, entry.cy1 = cy1, entry.cy2 = cy2;
+    entry.level_slot = static_cast<int>(members_[level].size());
+    members_[level].push_back(index);
+    int k = 0;
+    for (int64_t cy = cy1; cy <= cy2; ++cy)
+        for (int64_t cx = cx1; cx <= cx2; ++cx) Link(index, Key(layer, level, cx, cy), &entry.nodes[k++]);
+}
+
+void PersonGrid::Prefetch(int index, bool neighbours) const {
+    if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return;
+    const Entry& entry = entries_[static_cast<size_t>(index)];
+    for (int node : entry.nodes) {
+        if (node < 0) continue;
+        const Node& own = nodes_[static_cast<size_t>(node)];
+        if (!neighbours) {
+            __builtin_prefetch(&own);
+            continue;
+        }
+        if (own.prev >= 0) __builtin_prefetch(&nodes_[static_cast<size_t>(own.prev)]);
+        if (own.next >= 0) __builtin_prefetch(&nodes_[static_cast<size_t>(own.next)]);
+    }
 }

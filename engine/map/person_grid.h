@@ -1,16 +1,27 @@
 // A spatial index of the persons' base rectangles per layer, so that the
-// obstruction test looks only at the persons near a position instead of at
-// every person. It answers which persons may overlap a rectangle; the caller
-// still tests them exactly, so the first obstructing person in list order is
-// the same as with a scan of the whole list.
+// obstruction test looks only at the persons whose rectangles meet a
+// position instead of at every person. The caller still decides which of
+// them obstructs; the first one in list order is the same as with a scan of
+// the whole list.
+//
+// Rectangles are kept on levels of square cells, 16 pixels on the finest
+// and four times wider on each next one; a rectangle goes to the finest
+// level whose cells are wider than it, so it lies in at most four cells
+// whatever its size, and a cell never holds more persons than fit into it
+// without overlapping (plus those that overlap). Each cell lists its
+// persons by ascending list index, so a search for the first match in list
+// order stops early even where many persons stand on the same spot. The
+// cells live in one open-addressing table; empty ones are dropped whenever
+// the table is rebuilt, so persons that wander far leave nothing behind.
 //
 // The map engine places a person again whenever its position, layer or base
 // changes, and rebuilds the index when the list's indices shift.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class PersonGrid {
@@ -21,57 +32,147 @@ public:
 
     void Clear();
     // Puts person index (of the list) on layer with its rectangle, replacing
-    // where it was before.
-    void Place(int index, int layer, const Rect& rect);
+    // where it was before. plain tells that the person neither follows
+    // anyone nor ignores other persons, so that a search can take it
+    // without looking at the person itself; it is refreshed with every
+    // placement, and must be whenever either changes.
+    void Place(int index, int layer, const Rect& rect, bool plain);
     // The list after person index is gone has one fewer entry: call Clear
     // and Place every person again (the indices above it moved down).
 
-    // Calls visit(index) for every person whose rectangle on layer may meet
-    // rect; a person may be visited more than once.
+    // Calls visit(index, plain) for the persons on layer whose rectangle
+    // meets rect (edges included), as placed, leaving out person self. visit returns
+    // the list index from which on the caller wants no more persons
+    // (INT_MAX for all of them); a person may be visited more than once.
+    // The cells self is placed in are reached through its own entry, without
+    // a look-up: a person asking about a spot near where it stands mostly
+    // asks about those.
     template <class Visit>
-    void ForEachNear(int layer, const Rect& rect, Visit visit) const;
+    void ForEachMeeting(int layer, const Rect& rect, int self, Visit visit) const;
+    // Asks the processor to fetch what a search by person index will read
+    // first, ahead of time: its own places in its cells, or (once those
+    // have arrived) the persons next to it there.
+    void Prefetch(int index, bool neighbours) const;
 
 private:
-    static constexpr int kShift = 6;  // buckets of 64 x 64 pixels
-    // A rectangle over more buckets than this is kept in a list of its own
-    // that every query visits, so huge bases cost no memory per bucket.
-    static constexpr int64_t kMaxBuckets = 64;
+    static constexpr int kFinestShift = 4;  // 16-pixel cells
+    static constexpr int kLevelStep = 2;    // each level four times wider
+    static constexpr int kLevels = 16;      // the widest cells exceed any rectangle
+    static constexpr uint64_t kEmptyKey = ~uint64_t{0};
 
     struct Entry {
         bool placed = false;
-        bool wide = false;
+        bool plain = false;
         int layer = 0;
-        int64_t bx1 = 0, by1 = 0, bx2 = 0, by2 = 0;  // buckets covered
+        int level = 0;
+        Rect rect{0, 0, 0, 0};
+        int64_t cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;  // cells covered on its level
+        int nodes[4] = {-1, -1, -1, -1};
+        int level_slot = -1;  // position in members_[level]
+    };
+    // One person in one cell, linked in ascending index order; it carries
+    // a copy of the person's layer and rectangle so that a walk through a
+    // cell reads nothing else.
+    struct Node {
+        Rect rect{0, 0, 0, 0};
+        int person = -1;
+        int layer = 0;
+        bool plain = false;
+        int prev = -1;
+        int next = -1;
+        uint32_t slot = 0;  // where its cell is in the table
+    };
+    struct Slot {
+        uint64_t key = kEmptyKey;
+        int head = -1;
+        int tail = -1;
     };
 
-    static uint64_t Key(int layer, int64_t bx, int64_t by) {
-        return (static_cast<uint64_t>(layer & 0xFF) << 56) | ((static_cast<uint64_t>(bx) & 0xFFFFFFF) << 28) |
-               (static_cast<uint64_t>(by) & 0xFFFFFFF);
-    }
+    static int Shift(int level) { return kFinestShift + kLevelStep * level; }
+    static int LevelFor(const Rect& rect);
+    static uint64_t Key(int layer, int level, int64_t cx, int64_t cy);
+    static uint64_t Hash(uint64_t key);
+    const Slot* Find(uint64_t key) const;
+    size_t FindOrAdd(uint64_t key);
+    void Rehash(size_t live);
+    int NewNode();
+    void Link(int index, uint64_t key, int* node);
+    void Unlink(int node);
     void Unplace(int index);
 
     std::vector<Entry> entries_;  // by list index
-    std::unordered_map<uint64_t, std::vector<int>> buckets_;
-    std::vector<int> wide_;
+    std::vector<Node> nodes_;
+    std::vector<int> free_nodes_;
+    std::vector<Slot> slots_;  // a power of two in size, or empty
+    size_t used_slots_ = 0;    // keys in the table, cells empty or not
+    size_t live_cells_ = 0;    // cells holding at least one person
+    std::vector<int> members_[kLevels];  // the persons on each level
 };
 
 template <class Visit>
-void PersonGrid::ForEachNear(int layer, const Rect& rect, Visit visit) const {
-    for (int index : wide_)
-        if (entries_[static_cast<size_t>(index)].layer == layer) visit(index);
-    const int64_t bx1 = rect.x1 >> kShift, bx2 = rect.x2 >> kShift;
-    const int64_t by1 = rect.y1 >> kShift, by2 = rect.y2 >> kShift;
-    if ((bx2 - bx1 + 1) * (by2 - by1 + 1) > kMaxBuckets) {
-        // A huge query: every placed person is a candidate.
-        for (size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].placed && !entries_[i].wide && entries_[i].layer == layer) visit(static_cast<int>(i));
-        return;
-    }
-    for (int64_t by = by1; by <= by2; ++by) {
-        for (int64_t bx = bx1; bx <= bx2; ++bx) {
-            auto it = buckets_.find(Key(layer, bx, by));
-            if (it == buckets_.end()) continue;
-            for (int index : it->second) visit(index);
+void PersonGrid::ForEachMeeting(int layer, const Rect& rect, int self, Visit visit) const {
+    // visit lowers the bound as it finds persons; cells list their persons
+    // in ascending index order, so a walk ends at the first one above it.
+    int limit = INT_MAX;
+    auto consider = [&](int person) {
+        const Entry& entry = entries_[static_cast<size_t>(person)];
+        if (entry.layer != layer || entry.rect.x1 > rect.x2 || entry.rect.x2 < rect.x1 || entry.rect.y1 > rect.y2 ||
+            entry.rect.y2 < rect.y1)
+            return;
+        limit = std::min(limit, visit(person, entry.plain));
+    };
+    auto meets = [&](const Node& node) {
+        return node.layer == layer && node.rect.x1 <= rect.x2 && node.rect.x2 >= rect.x1 && node.rect.y1 <= rect.y2 &&
+               node.rect.y2 >= rect.y1;
+    };
+    const Entry* own = self >= 0 && static_cast<size_t>(self) < entries_.size() &&
+                               entries_[static_cast<size_t>(self)].placed &&
+                               entries_[static_cast<size_t>(self)].layer == layer
+                           ? &entries_[static_cast<size_t>(self)]
+                           : nullptr;
+    for (int level = 0; level < kLevels; ++level) {
+        const std::vector<int>& members = members_[level];
+        if (members.empty()) continue;
+        const int shift = Shift(level);
+        const int64_t cx1 = rect.x1 >> shift, cx2 = rect.x2 >> shift;
+        const int64_t cy1 = rect.y1 >> shift, cy2 = rect.y2 >> shift;
+        // A query over more cells than the level has persons looks at the
+        // persons directly: the work is bounded by the smaller of the two.
+        const uint64_t width = static_cast<uint64_t>(cx2 - cx1) + 1, height = static_cast<uint64_t>(cy2 - cy1) + 1;
+        if (width > members.size() || height > members.size() || width * height > members.size()) {
+            for (int person : members)
+                if (person < limit && person != self) consider(person);
+            continue;
+        }
+        const bool own_level = own != nullptr && own->level == level;
+        for (int64_t cy = cy1; cy <= cy2; ++cy) {
+            for (int64_t cx = cx1; cx <= cx2; ++cx) {
+                if (own_level && cx >= own->cx1 && cx <= own->cx2 && cy >= own->cy1 && cy <= own->cy2) {
+                    // The lower indices before self's node, descending, then
+                    // the higher ones after it.
+                    const int mine = own->nodes[(cy - own->cy1) * (own->cx2 - own->cx1 + 1) + (cx - own->cx1)];
+                    for (int n = nodes_[static_cast<size_t>(mine)].prev; n >= 0;) {
+                        const Node& node = nodes_[static_cast<size_t>(n)];
+                        if (node.person < limit && meets(node)) limit = std::min(limit, visit(node.person, node.plain));
+                        n = node.prev;
+                    }
+                    for (int n = nodes_[static_cast<size_t>(mine)].next; n >= 0;) {
+                        const Node& node = nodes_[static_cast<size_t>(n)];
+                        if (node.person >= limit) break;
+                        if (meets(node)) limit = std::min(limit, visit(node.person, node.plain));
+                        n = node.next;
+                    }
+                    continue;
+                }
+                const Slot* slot = Find(Key(layer, level, cx, cy));
+                if (slot == nullptr) continue;
+                for (int n = slot->head; n >= 0;) {
+                    const Node& node = nodes_[static_cast<size_t>(n)];
+                    if (node.person >= limit) break;
+                    if (node.person != self && meets(node)) limit = std::min(limit, visit(node.person, node.plain));
+                    n = node.next;
+                }
+            }
         }
     }
 }

@@ -18,7 +18,13 @@ struct Line {
     bool IsHorizontal() const { return y1 == y2; }
 };
 
-int64_t Cross(int64_t ax, int64_t ay, int64_t bx, int64_t by) { return ax * by - ay * bx; }
+// Edges of bases out to the ends of the int range at positions far out are
+// some 2^33 long: their cross products need more than 64 bits.
+using Wide = __int128;
+
+Wide Cross(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    return static_cast<Wide>(ax) * by - static_cast<Wide>(ay) * bx;
+}
 
 bool Between(int64_t value, int64_t a, int64_t b) { return std::min(a, b) <= value && value <= std::max(a, b); }
 
@@ -35,10 +41,10 @@ bool EdgeMeetsSegment(const Line& e, const Line& s) {
     const int64_t ex = e.x2 - e.x1, ey = e.y2 - e.y1;
     const int64_t sx = s.x2 - s.x1, sy = s.y2 - s.y1;
     const int64_t wx = s.x1 - e.x1, wy = s.y1 - e.y1;
-    int64_t denominator = Cross(ex, ey, sx, sy);
+    Wide denominator = Cross(ex, ey, sx, sy);
     if (denominator != 0) {
-        int64_t t = Cross(wx, wy, sx, sy);
-        int64_t u = Cross(wx, wy, ex, ey);
+        Wide t = Cross(wx, wy, sx, sy);
+        Wide u = Cross(wx, wy, ex, ey);
         if (denominator < 0) denominator = -denominator, t = -t, u = -u;
         return 0 <= t && t <= denominator && 0 <= u && u <= denominator;
     }
@@ -101,8 +107,8 @@ bool CMapEngine::IsObstructedBySegments(int index, int x, int y) const {
     const CPerson& p = *persons_[static_cast<size_t>(index)];
     if (!map_.IsValidLayer(p.layer)) return false;
     const SpriteBase& b = p.base;
-    const int64_t cx = b.x1 == b.x2 ? 1 : (b.x1 + b.x2) / 2;
-    const int64_t cy = b.y1 == b.y2 ? 1 : (b.y1 + b.y2) / 2;
+    const int64_t cx = b.x1 == b.x2 ? 1 : BaseCentre(b.x1, b.x2);
+    const int64_t cy = b.y1 == b.y2 ? 1 : BaseCentre(b.y1, b.y2);
     const Box box = BaseAt(b, x, y, cx, cy);
     for (const Segment& s : map_.layers[static_cast<size_t>(p.layer)].obstruction.GetSegments())
         if (EdgesMeet(box, Line{s.x1, s.y1, s.x2, s.y2})) return true;
@@ -110,20 +116,26 @@ bool CMapEngine::IsObstructedBySegments(int index, int x, int y) const {
 }
 
 // The rectangle the person test uses for another person q: built from q's
-// exact position, each corner truncated after the addition.
+// exact position, each corner truncated after the addition. Positions and
+// bases are bounded, so the corners fit 64 bits exactly.
 PersonGrid::Rect CMapEngine::GridRect(const CPerson& q) {
     const SpriteBase& qb = q.base;
-    const double qcx = (qb.x1 + qb.x2) / 2;
-    const double qcy = (qb.y1 + qb.y2) / 2;
-    const Box box = Ordered(Trunc(q.x - qcx + qb.x1), Trunc(q.y - qcy + qb.y1), Trunc(q.x - qcx + qb.x2),
-                            Trunc(q.y - qcy + qb.y2));
+    const double qcx = static_cast<double>(BaseCentre(qb.x1, qb.x2));
+    const double qcy = static_cast<double>(BaseCentre(qb.y1, qb.y2));
+    auto corner = [](double v) { return std::isnan(v) ? int64_t{0} : static_cast<int64_t>(v); };
+    const Box box = Ordered(corner(q.x - qcx + qb.x1), corner(q.y - qcy + qb.y1), corner(q.x - qcx + qb.x2),
+                            corner(q.y - qcy + qb.y2));
     return PersonGrid::Rect{box.x1, box.y1, box.x2, box.y2};
 }
+
+// Neither a follower nor ignoring others: whether it obstructs depends on
+// its rectangle and layer alone (and the asker's ignore list).
+static bool IsPlain(const CPerson& person) { return person.leader < 0 && !person.ignore_person_obstructions; }
 
 void CMapEngine::Regrid(int index) {
     if (grid_dirty_) return;  // placed with everyone when it is rebuilt
     const CPerson& person = GetPerson(index);
-    grid_.Place(index, person.layer, GridRect(person));
+    grid_.Place(index, person.layer, GridRect(person), IsPlain(person));
 }
 
 // Destroying persons moves the indices after them: the grid is built again
@@ -133,31 +145,36 @@ void CMapEngine::RebuildGrid() { grid_dirty_ = true; }
 void CMapEngine::EnsureGrid() const {
     if (!grid_dirty_) return;
     grid_.Clear();
-    for (int i = 0; i < GetNumPersons(); ++i) grid_.Place(i, GetPerson(i).layer, GridRect(GetPerson(i)));
+    for (int i = 0; i < GetNumPersons(); ++i)
+        grid_.Place(i, GetPerson(i).layer, GridRect(GetPerson(i)), IsPlain(GetPerson(i)));
     grid_dirty_ = false;
 }
 
 // The first other person in list order on the same layer whose base meets
 // p's at (x, y), unless either ignores the other. Only the persons the grid
-// finds near the rectangle are tested.
+// finds meeting the rectangle are tested, lowest index first within a cell,
+// and none at or after one already found.
 int CMapEngine::FindObstructingPerson(int index, int x, int y) const {
     const CPerson& p = *persons_[static_cast<size_t>(index)];
     if (p.ignore_person_obstructions) return -1;
     const SpriteBase& b = p.base;
-    const Box box = BaseAt(b, x, y, (b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2);
+    const Box box = BaseAt(b, x, y, BaseCentre(b.x1, b.x2), BaseCentre(b.y1, b.y2));
     EnsureGrid();
-    int first = -1;
-    grid_.ForEachNear(p.layer, PersonGrid::Rect{box.x1, box.y1, box.x2, box.y2}, [&](int i) {
-        if (i == index || i >= GetNumPersons() || (first >= 0 && i >= first)) return;
+    int first = INT_MAX;
+    const bool ignores_some = !p.ignore_list.empty();
+    grid_.ForEachMeeting(p.layer, PersonGrid::Rect{box.x1, box.y1, box.x2, box.y2}, index, [&](int i, bool plain) {
+        if (i == index || i >= GetNumPersons() || i >= first) return first;
+        // A plain person on the layer whose rectangle meets is the answer
+        // without a look at its record (far away in memory).
+        if (plain && !ignores_some) return first = i;
         const CPerson& q = *persons_[static_cast<size_t>(i)];
-        if (q.layer != p.layer || q.ignore_person_obstructions) return;
-        const PersonGrid::Rect other = GridRect(q);
-        if (other.x1 > box.x2 || other.x2 < box.x1 || other.y1 > box.y2 || other.y2 < box.y1) return;
-        if (IsFollowerOf(i, index)) return;
-        if (std::find(p.ignore_list.begin(), p.ignore_list.end(), q.name) != p.ignore_list.end()) return;
+        if (q.layer != p.layer || q.ignore_person_obstructions) return first;
+        if (IsFollowerOf(i, index)) return first;
+        if (std::find(p.ignore_list.begin(), p.ignore_list.end(), q.name) != p.ignore_list.end()) return first;
         first = i;
+        return first;
     });
-    return first;
+    return first == INT_MAX ? -1 : first;
 }
 
 int CMapEngine::FindObstructingTile(int index, int x, int y) const {
@@ -168,7 +185,7 @@ int CMapEngine::FindObstructingTile(int index, int x, int y) const {
     const int64_t tw = tileset.GetTileWidth();
     const int64_t th = tileset.GetTileHeight();
     const SpriteBase& b = p.base;
-    const Box box = BaseAt(b, x, y, (b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2);
+    const Box box = BaseAt(b, x, y, BaseCentre(b.x1, b.x2), BaseCentre(b.y1, b.y2));
     // Only the cells the rectangle covers, and only those inside the layer.
     const int64_t c0 = std::max<int64_t>(0, FloorDiv(box.x1, tw));
     const int64_t c1 = std::min<int64_t>(layer.GetWidth() - 1, FloorDiv(box.x2, tw));

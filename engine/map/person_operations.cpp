@@ -66,6 +66,14 @@ bool CMapEngine::SetPersonLayer(const std::string& name, int layer) {
     return true;
 }
 
+bool CMapEngine::IgnorePersonObstructions(const std::string& name, bool ignore) {
+    const int index = FindPerson(name);
+    if (index < 0) return Fail("Person '" + name + "' doesn't exist");
+    GetPerson(index).ignore_person_obstructions = ignore;
+    Regrid(index);
+    return true;
+}
+
 bool CMapEngine::SetPersonDirection(const std::string& name, const std::string& direction) {
     CPerson* person = LookupPerson(name);
     if (person == nullptr) return false;

@@ -138,7 +138,7 @@ bool CMapEngine::UpdatePerson(int index, bool* talked) {
                 bool gone = false;
                 if (!RunPersonScriptAs(index, generator, what, &gone)) return false;
                 if (gone || !again()) return true;
-                const std::deque<PersonCommand>& queue = GetPerson(index).commands;
+                const CommandQueue& queue = GetPerson(index).commands;
                 generated_only_immediate =
                     !queue.empty() && std::all_of(queue.begin(), queue.end(),
                                                   [](const PersonCommand& c) { return c.immediate; });

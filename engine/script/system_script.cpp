@@ -124,6 +124,11 @@ bool ExecuteGame(ScriptCall& call) {
     if (!IsGameFolderName(directory))
         return call.Fail("ExecuteGame() failed: '%s' is not the name of a folder in games", directory.c_str());
     call.host.engine->SetNextGame(directory);
+    // Called from a script the map engine runs, the map engine stops and
+    // the game run ends, as it does from the main script: the named game
+    // starts now, not whenever the player happens to leave the map.
+    StopRunningMapEngine(MapEngineOf(call));
+    call.host.ended = true;
     call.host.error.clear();
     return call.Stop();
 }

@@ -12,8 +12,9 @@ namespace {
 
 using namespace map_engine_test;
 
-std::vector<std::string> RunBasics(const std::string& parameters, const std::string& feed, std::string* out) {
-    EngineRun engine({"basics"});
+std::vector<std::string> RunBasics(const std::string& parameters, const std::string& feed, std::string* out,
+                                   std::vector<std::string>* handed = nullptr) {
+    EngineRun engine({"basics", "handed"});
     const std::string game = engine.path() + "/games/basics";
     TestMap map;
     for (int i = 0; i < 4; ++i) map.tiles.push_back(PatternTile(i));
@@ -24,6 +25,7 @@ std::vector<std::string> RunBasics(const std::string& parameters, const std::str
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(result.out.find("Script error"), std::string::npos) << result.out;
     *out = result.out;
+    if (handed != nullptr) *handed = engine.LogEntries("handed", "result.log");
     return engine.LogEntries("basics", "result.log");
 }
 
@@ -32,6 +34,17 @@ TEST(MapEngineGameTest, AScriptEndsTheMapEngine) {
     EXPECT_EQ(RunBasics("smoke", "", &out),
               (std::vector<std::string>{"entered smoke.rmp layers 1 tiles 4", "returned false"}))
         << out;
+}
+
+// ExecuteGame in an update script stops the map engine and ends the run at
+// once: nothing after it runs, the named game starts, then the first again.
+TEST(MapEngineGameTest, ExecuteGameInAMapScriptEndsTheRun) {
+    std::string out;
+    std::vector<std::string> handed;
+    EXPECT_EQ(RunBasics("execute", "", &out, &handed),
+              (std::vector<std::string>{"entered", "execute", "back", "returned false"}))
+        << out;
+    EXPECT_EQ(handed, (std::vector<std::string>{"handed []"})) << out;
 }
 
 TEST(MapEngineGameTest, EscapeEndsTheMapEngineOnlyWhileUnbound) {

@@ -325,6 +325,21 @@ TEST_F(MapEngineScriptTest, HostileLayersNeverHangOrCrash) {
               "");
 }
 
+// A layer 65535 tiles long loads, runs, draws at both ends and is saved.
+TEST_F(MapEngineScriptTest, ALongThinLayerLoads) {
+    TestMap map = PlainMap();
+    map.layers[0] = MakeLayer(65535, 1, [](int x, int) { return x % 2; });
+    WriteMap("a.rmp", map);
+    EXPECT_EQ(Run(InMap("expect(GetLayerWidth(0) + ' x ' + GetLayerHeight(0), '65535 x 1');"
+                        "expect(GetTile(65534, 0, 0), 0); expect(GetTile(65533, 0, 0), 1);"
+                        "UpdateMapEngine(); RenderMap(); SetCameraX(65535 * 16); RenderMap();"
+                        "expect(GetMapEngine().save('copy.rmp'), true)")),
+              "");
+    EXPECT_EQ(Run("SetDefaultMapScript(SCRIPT_ON_ENTER_MAP, 'expect(GetLayerWidth(0), 65535); ExitMapEngine()');"
+                  "MapEngine('copy.rmp', 60)"),
+              "");
+}
+
 TEST_F(MapEngineScriptTest, BrokenMapsEndInTheLoadError) {
     TestMap no_tiles = PlainMap();
     no_tiles.tiles.clear();
@@ -384,7 +399,7 @@ TEST_F(MapEngineScriptTest, MusicKeepsPlayingAcrossMapsWithTheSameName) {
     with_music("four.rmp", "list.m3u", "");
     with_music("missing.rmp", "nothere.ogg", "");
     EXPECT_EQ(Run("var seen = []; MapEngine('one.rmp', 60);"
-                  "expect(seen.join(), 'a.ogg:2,a.ogg:2,:2,list.m3u:1');"
+                  "expect(seen.join(), 'a.ogg:2,a.ogg:2,:0,list.m3u:1', 'a map without music has none');"
                   "expect(GetMapMusicName(), 'list.m3u'); expect(GetMapMusic(), null, 'without an audio module')"),
               "");
     const std::vector<std::string> expected = {

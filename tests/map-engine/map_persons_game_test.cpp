@@ -126,4 +126,17 @@ TEST(MapPersonsGameTest, ThePlayersPadComesFromEngineIni) {
     EXPECT_EQ(y, 100) << log[0] << ": pad 0's stick was not read";
 }
 
+// A person's OnDestroy runs after the camera, the input and its followers
+// have let go of it; the others keep theirs, on the right persons.
+TEST(MapPersonsGameTest, OnDestroySeesThePersonDetached) {
+    std::string out;
+    EXPECT_EQ(RunPersons("destroy", "", &out),
+              (std::vector<std::string>{"before: camera hero, input hero, f follows 'hero'",
+                                        "hero OnDestroy: camera none, input none, f follows ''",
+                                        "after: camera none, input none, f follows ''",
+                                        "f OnDestroy: camera other, input other, f follows ''",
+                                        "after f: camera other, input other, f follows 'gone'"}))
+        << out;
+}
+
 }  // namespace

@@ -139,6 +139,24 @@ TEST_F(MapPersonsTest, ObstructionBySegmentsTilesAndPersons) {
               "");
 }
 
+// Bases out to the ends of the int range: centred, tested, walked and drawn
+// without overflowing (the sanitizer build checks the arithmetic).
+TEST_F(MapPersonsTest, BasesAtTheEndsOfTheIntRange) {
+    EXPECT_EQ(InMap("CreatePerson('hero', 'walker.rss', false); CreatePerson('b', 'walker.rss', false);",
+                    "SetPersonXYFloat('b', 60, 80); SetPersonBase('hero', 28, 0, 2147483647, 0);"
+                    "var base = GetPersonBase('hero'); expect([base.x1, base.x2].join(), '28,2147483647');"
+                    // A line 2^31 pixels long through y 80, centred on the person.
+                    "expect(GetObstructingPerson('hero', 80, 80), 'b'); expect(GetObstructingPerson('hero', 80, 120), '');"
+                    "expect(IsPersonObstructed('hero', 80, 80), true, 'the wall at x 100');"
+                    "expect(GetObstructingPerson('b', 60, 80), 'hero');"
+                    "SetPersonBase('hero', -2147483648, -2147483648, 2147483647, 2147483647);"
+                    "expect(GetObstructingPerson('b', 1000000, -1000000), 'hero', 'covers everything');"
+                    "QueuePersonCommand('hero', COMMAND_MOVE_EAST, false); UpdateMapEngine(); RenderMap();"
+                    "SetPersonBase('b', -2147483648, 5, -2147483628, 9); SetPersonXYFloat('b', -1000000000, 0);"
+                    "QueuePersonCommand('b', COMMAND_MOVE_WEST, false); UpdateMapEngine(); RenderMap();"),
+              "");
+}
+
 TEST_F(MapPersonsTest, FollowersRetraceTheLeadersSteps) {
     EXPECT_EQ(InMap("CreatePerson('leader', 'walker.rss', false); CreatePerson('follower', 'walker.rss', false);",
                     "SetPersonXYFloat('leader', 40, 100); FollowPerson('follower', 'leader', 3);"

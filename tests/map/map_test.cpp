@@ -129,21 +129,43 @@ TEST(Map, StringCountDecidesWhichScriptsAreRead) {
     EXPECT_EQ(map.exit_script, "");
 }
 
+// Any size the 16-bit fields hold loads while the layer has no more cells
+// than 4096 x 4096; a refused size says why.
 TEST(Map, LayerSizeLimits) {
     struct Case {
         int width, height;
         bool ok;
+        const char* output;
     };
-    const Case cases[] = {{0, 1, false}, {4097, 1, false}, {1, 0, false}, {1, 4097, false}, {4096, 1, true},
-                          {1, 4096, true}};
+    const Case cases[] = {
+        {0, 1, false, "Invalid size of map layer 0... [0 x 1]\n"},
+        {1, 0, false, "Invalid size of map layer 0... [1 x 0]\n"},
+        {4096, 1, true, ""},
+        {1, 4096, true, ""},
+        {4097, 1, true, ""},
+        {65535, 1, true, ""},
+        {1, 65535, true, ""},
+        {4097, 4096, false, "Map layer 0 is too large... [4097 x 4096 tiles, at most 16777216]\n"},
+        {65535, 65535, false, "Map layer 0 is too large... [65535 x 65535 tiles, at most 16777216]\n"},
+    };
     for (const Case& c : cases) {
         FileBuilder f = OneLayerMap();
-        f.MapStrings().Layer(c.width, c.height).Tileset(1);
+        f.MapStrings();
+        if (c.ok) {
+            f.Layer(c.width, c.height, 0).Tileset(1);
+        } else {
+            // Refused before its cells are read: the file need not hold them.
+            f.U16(c.width).U16(c.height).U16(0).F32(1.0f).F32(1.0f).F32(0.0f).F32(0.0f).U32(0).U8(0).Zeros(3).Str("l");
+        }
         CMap map;
         const LoadResult result = LoadMapBytes(map, f.bytes);
         EXPECT_EQ(result.ok, c.ok) << c.width << " x " << c.height;
-        // An unusable layer size fails without a message.
-        EXPECT_EQ(result.output, "") << c.width << " x " << c.height;
+        EXPECT_EQ(result.output, c.output) << c.width << " x " << c.height;
+        if (c.ok) {
+            ASSERT_EQ(map.layers.size(), 1u);
+            EXPECT_EQ(map.layers[0].GetWidth(), c.width);
+            EXPECT_EQ(map.layers[0].GetHeight(), c.height);
+        }
     }
 }
 
@@ -427,7 +449,8 @@ TEST(Map, EditingOperations) {
     EXPECT_EQ(map.layers[0].GetTiles(), (std::vector<int>{1, 0, 0}));
     ASSERT_TRUE(map.ResizeLayer(0, 1, 3));
     EXPECT_EQ(map.layers[0].GetTiles(), (std::vector<int>{1, 0, 0}));
-    EXPECT_FALSE(map.ResizeLayer(0, 4097, 1));
+    EXPECT_FALSE(map.ResizeLayer(0, 65536, 1));
+    EXPECT_FALSE(map.ResizeLayer(0, 4097, 4096)) << "more cells than 4096 x 4096";
     EXPECT_FALSE(map.ResizeLayer(2, 1, 1));
     EXPECT_EQ(map.layers[0].GetHeight(), 3);
 

@@ -23,6 +23,22 @@ function slowUpdate(limit) {
 }
 
 var cases = {
+    // ExecuteGame from a script the map engine runs ends the whole run; the
+    // basics game starts again after the handed game, and then stops.
+    "execute": function () {
+        var state = OpenFile("state.sav");
+        if (state.read("handed", false)) {
+            log.write("back");
+            state.close();
+            return;
+        }
+        state.write("handed", true);
+        state.close();
+        SetUpdateScript("safety(); if (frames == 3) { log.write('execute'); ExecuteGame('handed');"
+                        + " log.write('not reached'); }");
+        MapEngine("smoke.rmp", 60);
+        log.write("not reached either");
+    },
     "smoke": function () {
         SetDefaultMapScript(SCRIPT_ON_ENTER_MAP,
             "log.write('entered ' + GetCurrentMap() + ' layers ' + GetNumLayers() + ' tiles ' + GetNumTiles()); ExitMapEngine();");
