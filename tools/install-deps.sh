@@ -11,7 +11,7 @@ packages=(
   libmng-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   nlohmann-json3-dev libtinyxml2-dev
-  xvfb xauth
+  xvfb xauth libx11-dev
 )
 
 missing=()
