@@ -6,7 +6,9 @@
 --
 -- With "paced" in the arguments it is the anchor of benchmarks/video/paced
 -- instead: a moving rectangle and a line of text a frame at 60 frames a
--- second (sleeping until each frame's time), for ten seconds.
+-- second (sleeping until each frame's time), for ten seconds. With "nosleep"
+-- LÖVE's loop runs without its one-millisecond sleep a frame (loop.lua).
+require("loop").Choose()
 local kBlits, kStrings, kImages = 2000, 200, 4
 local images, font
 local frame, frames, start, warm = 0, 0, 0, true
