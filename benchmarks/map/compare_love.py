@@ -40,9 +40,9 @@ def love_fps(scaled, nosleep):
         return None
     folder = tempfile.mkdtemp(prefix="talvek_love_map_")
     try:
-        for name in ("main.lua", "conf.lua"):
-            shutil.copy(os.path.join(HERE, "love_anchor", name), folder)
-        shutil.copy(os.path.join(HERE, "..", "video", "love_anchor", "loop.lua"), folder)
+        shutil.copy(os.path.join(HERE, "love_anchor", "main.lua"), folder)
+        for name in ("conf.lua", "loop.lua"):  # shared with the video anchors
+            shutil.copy(os.path.join(HERE, "..", "video", "love_anchor", name), folder)
         arguments = (["scale"] if scaled else []) + (["nosleep"] if nosleep else [])
         out = subprocess.run(["love", folder] + arguments, capture_output=True, text=True, timeout=60)
         return float(re.search(r"fps: ([0-9.]+)", out.stdout).group(1))

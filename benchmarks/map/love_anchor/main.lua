@@ -5,20 +5,20 @@
 -- drawn after layer 1. Three 64 x 64 layers (layer 0 opaque tiles, layers 1
 -- and 2 tiles with holes), the camera on the map's centre, unpaced. The
 -- tiles, the sprite and the map are made here, from the same pattern and
--- random sequence as the engine's scene. One second of warming up, then
--- frames are counted for five seconds and the rate is printed.
+-- random sequence as the engine's scene. Timed by loop.lua's frame counter.
 --
 -- Arguments: "scale" draws the 320 x 240 picture twice as large in a
 -- 640 x 480 window; "nosleep" runs LÖVE's loop without its one-millisecond
 -- sleep (loop.lua).
-require("loop").Choose()
+local loop = require("loop")
+loop.Choose()
 
 local kTile, kTiles, kMapSize, kPersons = 16, 16, 64, 100
 local kScreenWidth, kScreenHeight = 320, 240
 local atlas, quads, batches, layers, sprite
 local persons = {}
 local camera_x, camera_y = 512 - kScreenWidth / 2, 512 - kScreenHeight / 2
-local frames, start, warm, scaled = 0, 0, true, false
+local scaled, count_frames = false, nil
 
 -- The engine scene's generator: a 32-bit linear congruential sequence.
 local seed = 99
@@ -76,7 +76,7 @@ function love.load(args)
         persons[i + 1] = {x = 512 - 150 + Random() % 300, y = 512 - 100 + 2 * i}
     end
     sprite = MakeSprite()
-    start = love.timer.getTime()
+    count_frames = loop.FrameCounter()
 end
 
 local function DrawLayer(l)
@@ -109,18 +109,4 @@ function love.draw()
     end
 end
 
-function love.update()
-    local now = love.timer.getTime()
-    if warm then
-        if now - start >= 1 then
-            warm, start, frames = false, now, 0
-        end
-        return
-    end
-    frames = frames + 1
-    if now - start >= 5 then
-        print(string.format("fps: %.1f (%d frames in %d ms, window %dx%d)", frames / (now - start), frames,
-                            (now - start) * 1000, love.graphics.getWidth(), love.graphics.getHeight()))
-        love.event.quit()
-    end
-end
+function love.update() count_frames() end

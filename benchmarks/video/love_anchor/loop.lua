@@ -1,7 +1,7 @@
--- LÖVE's own main loop (love.run of LÖVE 11) without the one-millisecond
--- sleep at the end of every frame, for anchors run with "nosleep" in their
--- arguments: the sleep caps an unpaced frame rate and costs a paced game
--- nothing it would not wait anyway, so both ways are measured.
+-- What the LÖVE anchors share: LÖVE's own main loop (love.run of LÖVE 11)
+-- without the one-millisecond sleep at the end of every frame, for anchors
+-- run with "nosleep" in their arguments (the sleep caps an unpaced frame
+-- rate, so both ways are measured), and the frame counter of the unpaced ones.
 local loop = {}
 
 function loop.Arguments()
@@ -31,6 +31,27 @@ function loop.RunWithoutSleep()
             love.graphics.clear(love.graphics.getBackgroundColor())
             if love.draw then love.draw() end
             love.graphics.present()
+        end
+    end
+end
+
+-- An update function for unpaced anchors: one second of warming up, then
+-- frames are counted for five seconds, the rate is printed and LÖVE quits.
+function loop.FrameCounter()
+    local start, frames, warm = love.timer.getTime(), 0, true
+    return function()
+        local now = love.timer.getTime()
+        if warm then
+            if now - start >= 1 then
+                warm, start, frames = false, now, 0
+            end
+            return
+        end
+        frames = frames + 1
+        if now - start >= 5 then
+            print(string.format("fps: %.1f (%d frames in %d ms, window %dx%d)", frames / (now - start), frames,
+                                (now - start) * 1000, love.graphics.getWidth(), love.graphics.getHeight()))
+            love.event.quit()
         end
     end
 end
