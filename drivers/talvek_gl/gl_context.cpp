@@ -92,7 +92,9 @@ void SetUpRendering() {
     ResetRenderState();
 
     const bool smooth = g_state.filter == GL_LINEAR;
-    const float size = smooth ? 2.0f : static_cast<float>(s);
+    // Smoothing comes only with Scale, so drawn into the window a point is
+    // two pixels wide then; drawn into the offscreen screen it is one.
+    const float size = static_cast<float>(s);
     glPointSize(size);
     glLineWidth(size);
     if (smooth) {

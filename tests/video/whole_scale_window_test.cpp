@@ -5,7 +5,7 @@
 // its clipping rectangle and its images. The window is read back from its
 // X server after the flip (with a minimal window manager of the test's own,
 // as a bare X server has none). One driver per process, named as the first
-// argument.
+// argument; "scale" as the second gives talvek_gl Scale=1.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@ using namespace talvek_test;
 namespace {
 
 std::string g_driver = "talvek_gl.so";
+int g_window_scale = 1;  // 2 for talvek_gl with Scale=1
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
@@ -52,6 +53,7 @@ protected:
         options.width = kWidth;
         options.height = kHeight;
         options.driver = g_driver;
+        if (g_window_scale == 2) options.config = "[talvek_gl]\nFullscreen=0\nScale=1\nBilinearFilter=0\n";
         std::string error;
         if (!OpenTestVideo(options, &error)) GTEST_SKIP() << "no OpenGL window on the display: " << error;
         SDL_DisplayMode mode;
@@ -141,10 +143,11 @@ TEST_F(WholeScaleWindowTest, FullScreenShowsTheScreenFourTimesAsLargeAndSharp) {
     ExpectBlocks(1280, 960, 4, 0, 0);
     ExpectScreenIsPattern();
 
-    // Back to the window: drawn there directly again.
+    // Back to the window of the configured size: drawn there directly again
+    // (magnified 2x, talvek_gl places pixels as it always has).
     ASSERT_TRUE(ToggleDisplayMode());
-    ShowPatternAt(kWidth, kHeight);
-    ExpectBlocks(kWidth, kHeight, 1, 0, 0);
+    ShowPatternAt(kWidth * g_window_scale, kHeight * g_window_scale);
+    if (g_window_scale == 1) ExpectBlocks(kWidth, kHeight, 1, 0, 0);
     ExpectScreenIsPattern();
 }
 
@@ -163,5 +166,6 @@ TEST_F(WholeScaleWindowTest, ResizedWindowShowsTheLargestWholeFactorCentred) {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (argc > 1) g_driver = argv[1];
+    if (argc > 2 && std::string(argv[2]) == "scale") g_window_scale = 2;
     return RUN_ALL_TESTS();
 }

@@ -58,13 +58,22 @@ void SetFullScreen(Display* display, Window window, bool on, std::map<Window, Pl
     }
 }
 
-[[noreturn]] void ManageWindows(Display* display, int ready) {
+// Runs in the child: becomes the display's window manager, tells the parent
+// through ready whether that worked, then serves the windows.
+[[noreturn]] void ManageWindows(int ready) {
+    Display* display = XOpenDisplay(nullptr);
+    char ok = 0;
+    if (display) {
+        XSetErrorHandler(NoteOtherManager);
+        XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(display, False);
+        ok = g_other_manager ? 0 : 1;
+    }
+    if (write(ready, &ok, 1) != 1 || !ok) _exit(0);
+    close(ready);
     const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
     const Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     std::map<Window, Place> saved;
-    const char ok = 1;
-    if (write(ready, &ok, 1) != 1) _exit(1);
-    close(ready);
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
@@ -97,22 +106,8 @@ void SetFullScreen(Display* display, Window window, bool on, std::map<Window, Pl
 }  // namespace
 
 bool StartMinimalWindowManager(std::string* error) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        *error = "cannot open the display";
-        return false;
-    }
-    XSetErrorHandler(NoteOtherManager);
-    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask | SubstructureNotifyMask);
-    XSync(display, False);
-    if (g_other_manager) {
-        XCloseDisplay(display);
-        *error = "another window manager runs";
-        return false;
-    }
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) {
-        XCloseDisplay(display);
         *error = "pipe failed";
         return false;
     }
@@ -122,16 +117,13 @@ bool StartMinimalWindowManager(std::string* error) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(0);
         close(pipe_ends[0]);
-        ManageWindows(display, pipe_ends[1]);
+        ManageWindows(pipe_ends[1]);
     }
-    // The child holds the connection that redirects the root window; this
-    // process lets go of its end without talking on it.
-    close(ConnectionNumber(display));
     close(pipe_ends[1]);
     char ok = 0;
-    const bool started = child > 0 && read(pipe_ends[0], &ok, 1) == 1;
+    const bool started = child > 0 && read(pipe_ends[0], &ok, 1) == 1 && ok == 1;
     close(pipe_ends[0]);
-    if (!started) *error = "the window manager did not start";
+    if (!started) *error = "the display cannot be opened, or another window manager runs";
     return started;
 }
 
