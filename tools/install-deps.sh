@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   nlohmann-json3-dev libtinyxml2-dev libzstd-dev
   node-typescript
-  xvfb xauth
+  xvfb xauth libx11-dev
 )
 
 missing=()

@@ -7,10 +7,22 @@
 // wall time the game measured. The same for a map of one hidden cell shows
 // what the paced loop costs when it draws nothing (the drawing itself is
 // Mesa's software renderer here, on threads of its own).
+//
+//   map_engine_scene [--unpaced-only] [--driver talvek_gl.so|vx-gl.so]
+//                    [--scale 0|1] [--display] [--frames 600]
+//
+// --driver and --scale choose the video driver and talvek_gl's Scale
+// (talvek_gl at Scale 0 by default); --display draws on the display in
+// DISPLAY (for a side-by-side run with an anchor on that display) instead
+// of headless; --unpaced-only prints the unpaced frame rate alone, of
+// --frames frames.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -22,6 +34,16 @@
 using namespace map_engine_test;
 
 namespace {
+
+struct SceneOptions {
+    std::string driver = "talvek_gl.so";
+    int scale = 0;
+    bool display = false;
+    bool unpaced_only = false;
+    int frames = 600;
+};
+
+SceneOptions g_options;
 
 uint32_t g_seed = 99;
 uint32_t Random() {
@@ -72,9 +94,16 @@ double ChildCpuSeconds() {
 // processor seconds the run took.
 bool RunScene(const std::string& parameters, const std::string& feed, int* frames, int* ms, double* cpu) {
     EngineRun engine(TALVEK_SCENE_GAMES, {"scene"});
+    g_seed = 99;  // the same scene every run
     WriteScene(engine.path() + "/games/scene");
+    engine.directory().WriteFile("engine.ini", "[Video]\nDriver=" + g_options.driver + "\n");
+    engine.directory().WriteFile("system/video/talvek_gl.cfg", "[talvek_gl]\nFullscreen=0\nVSync=0\nScale=" +
+                                                                 std::to_string(g_options.scale) +
+                                                                 "\nBilinearFilter=0\n");
+    std::map<std::string, std::string> env;
+    if (g_options.display) env["SDL_VIDEODRIVER"] = "";  // SDL's own choice: the display in DISPLAY
     const double before = ChildCpuSeconds();
-    EngineRunResult result = engine.Run({"-game", "scene", "-parameters", parameters}, feed + "120000 close\n");
+    EngineRunResult result = engine.Run({"-game", "scene", "-parameters", parameters}, feed + "120000 close\n", env);
     *cpu = ChildCpuSeconds() - before;
     std::vector<std::string> log = engine.LogEntries("scene", "scene.log");
     if (result.exit_code != 0 || log.size() != 1) {
@@ -106,11 +135,30 @@ int main(int argc, char** argv) {
         WriteScene(argv[2]);
         return 0;
     }
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (option == "--unpaced-only") {
+            g_options.unpaced_only = true;
+        } else if (option == "--display") {
+            g_options.display = true;
+        } else if (option == "--driver" && has_value) {
+            g_options.driver = argv[++i];
+        } else if (option == "--frames" && has_value) {
+            g_options.frames = std::max(1, std::atoi(argv[++i]));
+        } else if (option == "--scale" && has_value) {
+            g_options.scale = std::atoi(argv[++i]) != 0 ? 1 : 0;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", option.c_str());
+            return 2;
+        }
+    }
     int frames = 0, ms = 0;
     double cpu = 0;
-    if (!RunScene("unpaced 600 scene.rmp", "1000 down KEY_F1\n+100 up KEY_F1\n", &frames, &ms, &cpu)) return 1;
+    if (!RunScene("unpaced " + std::to_string(g_options.frames) + " scene.rmp", "1000 down KEY_F1\n+100 up KEY_F1\n", &frames, &ms, &cpu)) return 1;
     std::printf("scene.rmp unpaced: %d frames in %d ms: %.1f frames per second, %.2f s of processor time\n", frames,
                 ms, frames * 1000.0 / ms, cpu);
+    if (g_options.unpaced_only) return 0;
     if (!RunScene("script 600 scene.rmp", "1000 down KEY_F1\n+100 up KEY_F1\n", &frames, &ms, &cpu)) return 1;
     std::printf("scene.rmp blitted by the script: %d frames in %d ms: %.1f frames per second\n", frames, ms,
                 frames * 1000.0 / ms);

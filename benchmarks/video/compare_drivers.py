@@ -3,16 +3,18 @@
 
 Runs, in turns on one display, the floor program (video_gl_floor) and the
 staged engine's "-benchmark" for talvek_gl at Scale 0 and Scale=1 and for
-vx-gl, each in an engine directory of its own, and prints every test's best
-count of all rounds with its ratio to the floor of the same window size.
-Best of several rounds, because other work on the machine only ever lowers
-a count.
+vx-gl, each in an engine directory of its own, and prints every test's
+median count over the rounds with its ratio to the floor of the same window
+size. The rounds interleave all five programs, so that a machine that slows
+down for a while slows all of them alike; the median leaves out the rounds
+it hit hardest without favouring a lucky one.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" \\
         benchmarks/video/compare_drivers.py build [rounds]
 """
 import os
 import re
+import statistics
 import shutil
 import subprocess
 import sys
@@ -61,12 +63,12 @@ def run_engine(build, driver, scale):
             return parse(f.read())
 
 
-def best(runs):
+def median(runs):
     merged = {}
     for counts in runs:
         for name, count in counts.items():
-            merged[name] = max(merged.get(name, 0), count)
-    return merged
+            merged.setdefault(name, []).append(count)
+    return {name: statistics.median(counts) for name, counts in merged.items()}
 
 
 def main():
@@ -79,14 +81,15 @@ def main():
         runs["vx"].append(run_engine(build, "vx-gl.so", 0))
         runs["floor2"].append(run_floor(build, 2))
         runs["gl1"].append(run_engine(build, "talvek_gl.so", 1))
-    b = {key: best(value) for key, value in runs.items()}
+    b = {key: median(value) for key, value in runs.items()}
+    print("median of %d rounds" % rounds)
     print("%-26s %10s | %10s %5s | %10s %5s | %10s %10s %5s" %
           ("test", "floor 1x", "gl Scale0", "ratio", "vx-gl", "ratio", "floor 2x", "gl Scale1", "ratio"))
     for name, floor1 in b["floor1"].items():
         floor2 = b["floor2"].get(name, 0)
         gl0, vx, gl1 = b["gl0"].get(name, 0), b["vx"].get(name, 0), b["gl1"].get(name, 0)
         ratio = lambda a, f: a / f if f else 0.0
-        print("%-26s %10d | %10d %5.2f | %10d %5.2f | %10d %10d %5.2f" %
+        print("%-26s %10.0f | %10.0f %5.2f | %10.0f %5.2f | %10.0f %10.0f %5.2f" %
               (name, floor1, gl0, ratio(gl0, floor1), vx, ratio(vx, floor1), floor2, gl1, ratio(gl1, floor2)))
 
 

@@ -8,13 +8,11 @@
 //
 // --scale 2 shows the 320 × 240 screen in a 640 × 480 window, one screen unit
 // two window pixels wide (points and lines too), as talvek_gl with Scale=1
-// does, and with its pixel placement: everything shifted by 0.375 screen
-// units, so that filled shapes cover the window pixels talvek_gl's do (2x + 1
-// and 2x + 2 for screen pixel x), and full-screen quads kept inside the
-// viewport. Without it, points and lines go through pixel centres and filled
-// shapes keep their edges on pixel boundaries, which gives the pixels of
-// talvek_gl at Scale 0 and of vx-gl. The table goes to standard output in the
-// format of results.txt.
+// does, and places pixels as a plain 640 × 480 program drawing a 320 × 240
+// picture twice as large would: points and lines through the centres of
+// screen pixels, filled shapes with their edges on pixel boundaries, the
+// same as at --scale 1. The table goes to standard output in the format of
+// results.txt.
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -116,24 +114,9 @@ int Blit(const std::vector<uint8_t>& bytes, int width, int height, int left, int
     glColor4ubv(color);
     int x[4], y[4];
     Corners(left, top, width, height, x, y);
-    // Shifted, a quad reaching the screen's far edges would end past the
-    // viewport, where the rasteriser is slower: its far edges are brought in.
-    const bool whole_screen = g_scale == 2 && width == kWidth && height == kHeight;
-    const float shift = 0.375f;
-    const float far_u = u * (width - shift) / width, far_v = v * (height - shift) / height;
     const int count = RepeatFor([&](int i) {
         if (moving) MovingQuad(i, x, y);
-        if (!whole_screen) return Quad(x, y, u, v);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex2f(0, 0);
-        glTexCoord2f(far_u, 0);
-        glVertex2f(kWidth - shift, 0);
-        glTexCoord2f(far_u, far_v);
-        glVertex2f(kWidth - shift, kHeight - shift);
-        glTexCoord2f(0, far_v);
-        glVertex2f(0, kHeight - shift);
-        glEnd();
+        Quad(x, y, u, v);
     });
     glDisable(GL_TEXTURE_2D);
     glDeleteTextures(1, &texture);
@@ -198,9 +181,8 @@ int Grab(bool make_texture) {
     });
 }
 
-// The centre of screen pixel (0, 0) as points and lines are given it: shifted
-// by 0.375 when magnified, else half a pixel in.
-float Centre() { return g_scale == 2 ? 0.0f : 0.5f; }
+// The centre of screen pixel (0, 0), where points and lines are given it.
+float Centre() { return 0.5f; }
 
 int Points() {
     glColor4ubv(kHalfWhite);
@@ -310,7 +292,6 @@ int main(int argc, char** argv) {
     glOrtho(0, kWidth, kHeight, 0, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    if (g_scale == 2) glTranslatef(0.375f, 0.375f, 0.0f);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glPointSize(static_cast<float>(g_scale));

@@ -18,12 +18,11 @@ work on the machine only ever makes either worse.
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
-
-import engine_environment
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONFIGS = [("talvek_gl Scale 0", "talvek_gl.so", 0), ("talvek_gl Scale=1", "talvek_gl.so", 1),
@@ -113,7 +112,7 @@ def chooser_cpu(build, driver, scale, seconds=10):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def love_run(build, arguments, measure=False, like_engine=False):
+def love_run(build, arguments, measure=False):
     """Runs the LÖVE anchor with the arguments; returns its output and, when
     measure is set, its steady processor use. None without `love`."""
     if not shutil.which("love"):
@@ -121,30 +120,37 @@ def love_run(build, arguments, measure=False, like_engine=False):
     folder = tempfile.mkdtemp(prefix="talvek_love_")
     try:
         anchor = os.path.join(HERE, "love_anchor")
-        for name in ("main.lua", "conf.lua"):
+        for name in ("main.lua", "conf.lua", "loop.lua"):
             shutil.copy(os.path.join(anchor, name), folder)
         glyphs = subprocess.run([sys.executable, os.path.join(anchor, "make_image_font.py"),
                                  os.path.join(build, "stage", "system", "system.rfn"),
                                  os.path.join(folder, "font.png")], capture_output=True, text=True, check=True)
         with open(os.path.join(folder, "glyphs.txt"), "w") as f:
             f.write(glyphs.stdout)
-        env = engine_environment.like_engine(os.environ) if like_engine else os.environ
         if measure:
-            return None, steady_cpu(["love", folder] + arguments, env)
-        out = subprocess.run(["love", folder] + arguments, capture_output=True, text=True, timeout=60, env=env)
+            return None, steady_cpu(["love", folder] + arguments, os.environ)
+        out = subprocess.run(["love", folder] + arguments, capture_output=True, text=True, timeout=60)
         return out.stdout, None
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def love_fps(build, scaled, like_engine):
-    result = love_run(build, ["scale"] if scaled else [], like_engine=like_engine)
+def love_arguments(scaled, nosleep):
+    return (["scale"] if scaled else []) + (["nosleep"] if nosleep else [])
+
+
+def love_fps(build, scaled, nosleep):
+    result = love_run(build, love_arguments(scaled, nosleep))
     return None if result is None else float(re.search(r"fps: ([0-9.]+)", result[0]).group(1))
 
 
-def love_paced_cpu(build, scaled, like_engine):
-    result = love_run(build, ["paced"] + (["scale"] if scaled else []), measure=True, like_engine=like_engine)
+def love_paced_cpu(build, scaled, nosleep):
+    result = love_run(build, ["paced"] + love_arguments(scaled, nosleep), measure=True)
     return None if result is None else result[1]
+
+
+def median(values):
+    return statistics.median(values) if values else None
 
 
 def main():
@@ -152,34 +158,33 @@ def main():
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     fps = {}
     cpu = {}
-    # LÖVE as it comes and with the engine's llvmpipe threads and heap setting.
+    # LÖVE as it comes and without the sleep of its loop.
     love = {}
     love_paced = {}
     for _ in range(rounds):
         for scaled in (False, True):
-            for like_engine in (False, True):
-                value = love_fps(build, scaled, like_engine)
+            for nosleep in (False, True):
+                value = love_fps(build, scaled, nosleep)
                 if value is not None:
-                    love.setdefault((scaled, like_engine), []).append(value)
-                    love_paced.setdefault((scaled, like_engine), []).append(
-                        love_paced_cpu(build, scaled, like_engine))
+                    love.setdefault((scaled, nosleep), []).append(value)
+                    love_paced.setdefault((scaled, nosleep), []).append(love_paced_cpu(build, scaled, nosleep))
         for name, driver, scale in CONFIGS:
             fps.setdefault(name, []).append(scene_fps(build, driver, scale))
             cpu.setdefault(name, {}).setdefault("paced", []).append(paced_cpu(build, driver, scale))
             cpu[name].setdefault("chooser", []).append(chooser_cpu(build, driver, scale))
-    print("LÖVE: as it comes / with the engine's llvmpipe threads and heap setting")
+    print("median of %d rounds; LÖVE: as it comes / without the 1 ms sleep of its loop" % rounds)
     print("%-20s %10s %13s %11s %13s %15s %12s" %
           ("driver", "scene fps", "LÖVE", "ratio", "paced 60 CPU", "LÖVE paced", "chooser CPU"))
     both = lambda values, fmt: " / ".join(fmt % v if v is not None else "-" for v in values)
     for name, driver, scale in CONFIGS:
         scaled = scale == 1 and driver == "talvek_gl.so"
-        best = max(fps[name])
-        anchors = [max(love.get((scaled, e), []), default=None) for e in (False, True)]
-        anchor_cpus = [min(love_paced.get((scaled, e), []), default=None) for e in (False, True)]
-        ratios = [best / a if a else None for a in anchors]
+        ours = median(fps[name])
+        anchors = [median(love.get((scaled, n), [])) for n in (False, True)]
+        anchor_cpus = [median(love_paced.get((scaled, n), [])) for n in (False, True)]
+        ratios = [ours / a if a else None for a in anchors]
         print("%-20s %10.1f %13s %11s %12.1f%% %15s %11.1f%%" %
-              (name, best, both(anchors, "%.1f"), both(ratios, "%.2f"), min(cpu[name]["paced"]),
-               both(anchor_cpus, "%.1f%%"), min(cpu[name]["chooser"])))
+              (name, ours, both(anchors, "%.1f"), both(ratios, "%.2f"), median(cpu[name]["paced"]),
+               both(anchor_cpus, "%.1f%%"), median(cpu[name]["chooser"])))
 
 
 if __name__ == "__main__":

@@ -20,40 +20,26 @@ void ShowVideoError(const char* text) {
 
 namespace {
 
-int DisplayModeDepth(const SDL_DisplayMode& mode) {
-    // SDL counts the padding byte of 32-bit formats out of its bit count;
-    // the configured depth counts it, as the display settings report it.
-    return SDL_BYTESPERPIXEL(mode.format) * 8;
-}
+// The window size the configuration asks for: the screen, magnified 2x with Scale.
+int WindowScale() { return g_state.config.scale ? 2 : 1; }
 
-// Puts the window into full screen at the magnified screen size, or returns
-// the reason it cannot.
+// Desktop full screen: the display keeps its own mode, and the screen is
+// shown in it magnified by the largest whole factor that fits (see
+// ScaledPresenter), so that no display needs a mode of the screen's size and
+// no pixel is blurred.
 const char* EnterFullscreen() {
     SDL_Window* window = g_state.window;
-    SDL_DisplayMode wanted = {};
-    wanted.w = g_state.screen_width * g_state.scale;
-    wanted.h = g_state.screen_height * g_state.scale;
-    SDL_DisplayMode closest = {};
-    const int display = SDL_GetWindowDisplayIndex(window);
-    // Only an exact mode will do: a larger one would show the screen in a corner.
-    if (display < 0 || !SDL_GetClosestDisplayMode(display, &wanted, &closest) || closest.w != wanted.w ||
-        closest.h != wanted.h || SDL_SetWindowDisplayMode(window, &closest) != 0 ||
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
-        return "Unable to set fullscreen mode";
-    }
-    SDL_DisplayMode current = {};
-    if (SDL_GetWindowDisplayMode(window, &current) != 0 || DisplayModeDepth(current) != g_state.config.bit_depth) {
-        return "Unable to set bits per pixel, try a different setting";
-    }
-    SDL_SetWindowPosition(window, 0, 0);
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return "Unable to set fullscreen mode";
     SDL_ShowWindow(window);
     return nullptr;
 }
 
+// A window the user may resize: the picture then grows by whole factors.
 void EnterWindowed() {
     SDL_Window* window = g_state.window;
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window, 0);
-    SDL_SetWindowSize(window, g_state.screen_width * g_state.scale, g_state.screen_height * g_state.scale);
+    SDL_SetWindowResizable(window, SDL_TRUE);
+    SDL_SetWindowSize(window, g_state.screen_width * WindowScale(), g_state.screen_height * WindowScale());
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     SDL_ShowWindow(window);
 }
@@ -106,7 +92,9 @@ void SetUpRendering() {
     ResetRenderState();
 
     const bool smooth = g_state.filter == GL_LINEAR;
-    const float size = smooth ? 2.0f : static_cast<float>(s);
+    // Smoothing comes only with Scale, so drawn into the window a point is
+    // two pixels wide then; drawn into the offscreen screen it is one.
+    const float size = static_cast<float>(s);
     glPointSize(size);
     glLineWidth(size);
     if (smooth) {
@@ -144,9 +132,21 @@ void WarnOfSmallSurface() {
 
 void DestroyContext() {
     if (!g_state.context) return;
+    g_state.presenter.Release();
     SDL_GL_MakeCurrent(g_state.window, nullptr);
     SDL_GL_DeleteContext(g_state.context);
     g_state.context = nullptr;
+}
+
+// Chooses between drawing into the window and into the offscreen screen for
+// the window's present size; the drawing state follows the choice.
+void FollowWindowSize(bool always_set_up) {
+    const bool changed =
+        g_state.presenter.Update(g_state.window, g_state.screen_width, g_state.screen_height, WindowScale());
+    if (!changed && !always_set_up) return;
+    g_state.scale = g_state.presenter.through_target() ? 1 : WindowScale();
+    SetUpRendering();
+    ApplyClipping();
 }
 
 bool Fail(const char* error) {
@@ -180,7 +180,7 @@ bool InitVideoDriver(SDL_Window* window, int screen_width, int screen_height) {
         g_state.fullscreen = g_state.config.fullscreen;
         g_state.config_read = true;
     }
-    g_state.scale = g_state.config.scale ? 2 : 1;
+    g_state.scale = WindowScale();
     g_state.filter = g_state.config.scale && g_state.config.bilinear ? GL_LINEAR : GL_NEAREST;
 
     if (!window) {
@@ -201,8 +201,7 @@ bool InitVideoDriver(SDL_Window* window, int screen_width, int screen_height) {
     if (const char* error = LoadBlendEquation()) return Fail(error);
 
     g_state.clip = ClipRect{0, 0, screen_width, screen_height};
-    SetUpRendering();
-    ApplyClipping();
+    FollowWindowSize(true);
     return true;
 }
 
@@ -213,7 +212,8 @@ void CloseVideoDriver() {
 }
 
 // The window changes mode under the same rendering context, so every image
-// keeps its texture and the clipping rectangle stays as it was.
+// keeps its texture and the clipping rectangle stays as it was; the screen
+// keeps its size for the game. The next flip follows the new window size.
 bool ToggleFullScreen() {
     if (!g_state.context) {
         g_state.fullscreen = !g_state.fullscreen;
@@ -235,9 +235,12 @@ bool ToggleFullScreen() {
     return true;
 }
 
-// After the swap the back buffer holds an older frame.
+// After the swap the back buffer holds an older frame. A window that changed
+// size since the last flip (a resize, or full screen taking effect) is
+// followed from the next frame on.
 void FlipScreen() {
-    SDL_GL_SwapWindow(g_state.window);
+    g_state.presenter.Present(g_state.window);
+    FollowWindowSize(false);
     g_state.freshly_cleared = false;
     ClearTo(PixelRGBA{0, 0, 0, 255});
 }

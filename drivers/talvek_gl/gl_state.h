@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "drivers/common/scaled_presenter.h"
 #include "drivers/common/video_driver.h"
 
 namespace talvek_gl {
@@ -39,7 +40,7 @@ struct DriverState {
     SDL_Window* window = nullptr;
     int screen_width = 0;
     int screen_height = 0;
-    int scale = 1;
+    int scale = 1;  // window pixels per screen pixel where the driver draws
     bool config_read = false;
     DriverConfig config;
     bool fullscreen = false;
@@ -63,6 +64,8 @@ struct DriverState {
     // since the last clear and the box has not moved, so the same clear again
     // would change no pixel.
     bool freshly_cleared = false;
+    // Draws into an offscreen screen when the window is not the configured size.
+    driver_common::ScaledPresenter presenter;
 };
 
 extern DriverState g_state;

@@ -80,15 +80,25 @@ void MakeOneColorProgram() {
     g_state.one_color_set = false;  // a new program holds no colour yet
 }
 
-void SetUpRendering() {
+// What depends on how many window pixels a screen pixel covers where the
+// driver draws: viewport, scissor box, point size and line width.
+void ApplyScale() {
     const int s = g_state.scale;
+    glViewport(0, 0, s * g_state.screen_width, s * g_state.screen_height);
+    ApplyClipping();
+    // One screen pixel is s window pixels wide.
+    glPointSize(static_cast<float>(s));
+    glLineWidth(static_cast<float>(s));
+    g_state.freshly_cleared = false;
+}
+
+void SetUpRendering() {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     g_state.clear_color = 0xff000000;
     g_state.freshly_cleared = false;
-    glViewport(0, 0, s * g_state.screen_width, s * g_state.screen_height);
-    glScissor(0, 0, s * g_state.screen_width, s * g_state.screen_height);
+    ApplyScale();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, g_state.screen_width, g_state.screen_height, 0, 1, -1);
@@ -102,9 +112,6 @@ void SetUpRendering() {
     glDisable(GL_DITHER);
     glDisable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_2D);
-    // One screen pixel is s window pixels wide.
-    glPointSize(static_cast<float>(s));
-    glLineWidth(static_cast<float>(s));
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
     g_state.max_texture_size = max_size > 0 ? max_size : 64;
@@ -116,9 +123,43 @@ void SetUpRendering() {
 
 void DestroyContext() {
     if (!g_state.context) return;
+    g_state.presenter.Release();
     SDL_GL_MakeCurrent(g_state.window, nullptr);
     SDL_GL_DeleteContext(g_state.context);
     g_state.context = nullptr;
+}
+
+int WindowScale() { return g_state.config.scale > 0 ? g_state.config.scale : 1; }
+
+// The window as configured (the screen magnified by the scale, resizable,
+// centred), or desktop full screen.
+bool ApplyWindowMode() {
+    SDL_Window* window = g_state.window;
+    if (g_state.fullscreen) {
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            PrintError("Unable to set fullscreen mode.");
+            return false;
+        }
+        SDL_ShowWindow(window);
+        return true;
+    }
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowResizable(window, SDL_TRUE);
+    SDL_SetWindowSize(window, WindowScale() * g_state.screen_width, WindowScale() * g_state.screen_height);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_ShowWindow(window);
+    return true;
+}
+
+// Chooses between drawing into the window and into the offscreen screen for
+// the window's present size; the drawing state follows the choice.
+void FollowWindowSize(bool always_apply) {
+    FlushBatch();
+    const bool changed =
+        g_state.presenter.Update(g_state.window, g_state.screen_width, g_state.screen_height, WindowScale());
+    if (!changed && !always_apply) return;
+    g_state.scale = g_state.presenter.through_target() ? 1 : WindowScale();
+    ApplyScale();
 }
 
 }  // namespace
@@ -167,7 +208,11 @@ bool InitVideoDriver(SDL_Window* window, int screen_width, int screen_height) {
     g_state.window = window;
     g_state.screen_width = screen_width;
     g_state.screen_height = screen_height;
-    g_state.scale = g_state.config.scale > 0 ? g_state.config.scale : 1;
+    g_state.scale = WindowScale();
+    if (!g_state.fullscreen_known) {
+        g_state.fullscreen = g_state.config.fullscreen;
+        g_state.fullscreen_known = true;
+    }
     g_state.clip = ClipRect{0, 0, screen_width, screen_height};
     if (!g_state.config.accurate_curves) {
         std::printf("[VX-GL] Using faster linear approximations.\n");
@@ -191,10 +236,10 @@ bool InitVideoDriver(SDL_Window* window, int screen_width, int screen_height) {
     }
 
     const int s = g_state.scale;
-    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window, 0);
-    SDL_SetWindowSize(window, s * screen_width, s * screen_height);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    SDL_ShowWindow(window);
+    if (!ApplyWindowMode() && g_state.fullscreen) {
+        g_state.fullscreen = false;
+        ApplyWindowMode();
+    }
 
     if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) {
         PrintError("The window cannot show OpenGL.");
@@ -223,7 +268,7 @@ bool InitVideoDriver(SDL_Window* window, int screen_width, int screen_height) {
     SetUniform("ScreenWidth", static_cast<float>(s * screen_width));
     SetUniform("ScreenHeight", static_cast<float>(s * screen_height));
     SetUpRendering();
-    ApplyClipping();
+    FollowWindowSize(true);
     return true;
 }
 
@@ -255,14 +300,28 @@ void CloseVideoDriver() {
     g_state.grab_scratch = std::vector<PixelRGBA>();
 }
 
-// There is no full-screen mode: the window, its one context and every image
-// stay as they are.
-bool ToggleFullScreen() { return true; }
+// Desktop full screen and back under the same context: every image, the
+// clipping rectangle and the frame being drawn stay as they are, and the
+// screen keeps its size for the game; the next flip follows the new window
+// size. When the new mode cannot be had the old one is kept.
+bool ToggleFullScreen() {
+    g_state.fullscreen = !g_state.fullscreen;
+    if (!g_state.context) return true;
+    FlushBatch();
+    if (!ApplyWindowMode()) {
+        g_state.fullscreen = !g_state.fullscreen;
+        if (!ApplyWindowMode()) return false;
+    }
+    return true;
+}
 
+// A window that changed size since the last flip (a resize, or full screen
+// taking effect) is followed from the next frame on.
 void FlipScreen() {
     if (!g_state.context) return;
     FlushBatch();
-    SDL_GL_SwapWindow(g_state.window);
+    g_state.presenter.Present(g_state.window);
+    FollowWindowSize(false);
     g_state.freshly_cleared = false;  // the back buffer now holds an older frame
     ClearTo(PixelRGBA{0, 0, 0, 255});
 }

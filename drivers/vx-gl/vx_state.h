@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "drivers/common/scaled_presenter.h"
 #include "drivers/common/video_driver.h"
 
 namespace vxgl {
 
 // The seven-byte configuration record.
 struct DriverConfig {
-    bool fullscreen = false;  // stored only; the driver has no full-screen mode
+    bool fullscreen = false;  // start in desktop full screen
     bool vsync = false;  // stored only
     bool accurate_curves = false;  // curve factor π instead of π/2
     bool linear_filter = false;  // linear texture filtering with mipmaps
@@ -78,7 +79,11 @@ struct DriverState {
     int generation = 0;  // bumped for every new rendering context
     int screen_width = 0;
     int screen_height = 0;
-    int scale = 1;
+    int scale = 1;  // window pixels per screen pixel where the driver draws
+    bool fullscreen = false;  // starts as configured, inverted by ToggleFullScreen
+    bool fullscreen_known = false;  // taken from the configuration once
+    // Draws into an offscreen screen when the window is not the configured size.
+    driver_common::ScaledPresenter presenter;
     float curve_factor = 1.5707964f;  // π/2, or π with accurate curves
     GLint nearest_min_filter = GL_NEAREST_MIPMAP_LINEAR;  // without linear filtering
     int max_texture_size = 64;  // the least every context allows

@@ -8,6 +8,7 @@
 #include "engine/devices/input_joystick.h"
 #include "engine/devices/video.h"
 #include "engine/platform/message_pump.h"
+#include "engine/platform/window_layout.h"
 
 namespace {
 
@@ -144,8 +145,12 @@ int GetMouseY() { return State().mouse_y; }
 
 void SetMousePosition(int x, int y) {
     // Before the main window exists SDL warps within the window that has the
-    // mouse, if any.
-    SDL_WarpMouseInWindow(GetMainWindow(), x, y);
+    // mouse, if any. The pointer goes to the middle of the screen pixel as the
+    // window shows it (magnified, perhaps with a border).
+    int window_x = x;
+    int window_y = y;
+    whole_scale::ScreenToWindow(MainWindowLayout(GetScreenWidth(), GetScreenHeight()), x, y, &window_x, &window_y);
+    SDL_WarpMouseInWindow(GetMainWindow(), window_x, window_y);
     // The motion event of the warp may never come (headless runs), and the
     // game expects to read back where it put the cursor.
     MouseMove(x, y);

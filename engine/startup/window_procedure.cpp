@@ -1,10 +1,10 @@
 #include "engine/startup/window_procedure.h"
 
 #include "engine/platform/program_exit.h"
+#include "engine/platform/window_layout.h"
 #include "engine/services/developer_console.h"
 #include "engine/startup/device_hooks.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -32,12 +32,10 @@ int ButtonNumber(Uint8 button) {
     }
 }
 
-// Keeps a coordinate on the screen; before any screen size is set it stays 0.
-int Clamp(int value, int size) { return std::max(0, std::min(value, size - 1)); }
-
 }  // namespace
 
-WindowCommand TranslateWindowEvent(const SDL_Event& event, int screen_width, int screen_height) {
+WindowCommand TranslateWindowEvent(const SDL_Event& event, int screen_width, int screen_height,
+                                   const whole_scale::Layout& layout) {
     switch (event.type) {
         case SDL_QUIT:
             return Command(WindowAction::Quit);
@@ -59,8 +57,9 @@ WindowCommand TranslateWindowEvent(const SDL_Event& event, int screen_width, int
         }
         case SDL_MOUSEMOTION: {
             WindowCommand command = Command(WindowAction::MouseMove);
-            command.x = Clamp(event.motion.x, screen_width);
-            command.y = Clamp(event.motion.y, screen_height);
+            // Kept on the screen; before any screen size is set it stays 0.
+            whole_scale::WindowToScreen(layout, screen_width, screen_height, event.motion.x, event.motion.y,
+                                        &command.x, &command.y);
             return command;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -88,8 +87,11 @@ WindowCommand TranslateWindowEvent(const SDL_Event& event, int screen_width, int
 
 void MainWindowProc(const SDL_Event& event) {
     if (HandleDeveloperConsoleEvent(event)) return;
-    WindowCommand command = TranslateWindowEvent(event, device_hooks::GetScreenWidth(),
-                                                 device_hooks::GetScreenHeight());
+    const int width = device_hooks::GetScreenWidth();
+    const int height = device_hooks::GetScreenHeight();
+    const whole_scale::Layout layout =
+        event.type == SDL_MOUSEMOTION ? MainWindowLayout(width, height) : whole_scale::Layout{};
+    WindowCommand command = TranslateWindowEvent(event, width, height, layout);
     switch (command.action) {
         case WindowAction::None:
             break;

@@ -114,7 +114,9 @@ std::vector<GameCase> DataCases() {
               {"before: false false", "held: true true", "released: false false false false",
                "toggle of a letter: false"}),
         Input("wheel", "300 wheel 120\n+10 wheel -240\n+10 wheel 120\n+10 press KEY_D\n", {"wheel: 3 3 4 3 then 0"}),
-        Input("mouse", "300 mouse 10 20\n+10 button down 2\n+10 press KEY_E\n",
+        // Fed positions are window pixels: the shipped Scale=1 shows screen
+        // pixel (10, 20) at window pixels (20, 40) and (21, 41).
+        Input("mouse", "300 mouse 21 41\n+10 button down 2\n+10 press KEY_E\n",
               {"mouse: 10 20 right 1 number left 0", "moved: 30 40"}),
         Input("key_strings", "", {"strings: [%][5][5][][Q][q][\"][|][]"}),
         Input("player_keys", "",

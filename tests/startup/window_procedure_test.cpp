@@ -98,6 +98,37 @@ TEST(WindowProcedureTest, EventsBecomeTheirActions) {
     }
 }
 
+// A 320 x 240 screen in a 1000 x 700 window is shown twice as large with
+// 180 and 110 window pixels of border; in full screen on 1280 x 960, four
+// times as large.
+TEST(WindowProcedureTest, MousePositionsMapBackToScreenPixels) {
+    struct Case {
+        const char* what;
+        int window_width, window_height, x, y, screen_x, screen_y;
+    };
+    const Case cases[] = {
+        {"inside the picture", 1000, 700, 180 + 21, 110 + 41, 10, 20},
+        {"first pixel", 1000, 700, 180, 110, 0, 0},
+        {"left and top border", 1000, 700, 179, 5, 0, 0},
+        {"right and bottom border", 1000, 700, 999, 699, 319, 239},
+        {"full screen", 1280, 960, 1279, 3, 319, 0},
+        {"full screen middle", 1280, 960, 643, 482, 160, 120},
+        {"window of the screen's size", 320, 240, 17, 23, 17, 23},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const whole_scale::Layout layout = whole_scale::Fit(test.window_width, test.window_height, 320, 240);
+        WindowCommand command = TranslateWindowEvent(Motion(test.x, test.y), 320, 240, layout);
+        EXPECT_EQ(command.x, test.screen_x);
+        EXPECT_EQ(command.y, test.screen_y);
+        int back_x = 0, back_y = 0;
+        whole_scale::ScreenToWindow(layout, command.x, command.y, &back_x, &back_y);
+        WindowCommand again = TranslateWindowEvent(Motion(back_x, back_y), 320, 240, layout);
+        EXPECT_EQ(again.x, command.x);
+        EXPECT_EQ(again.y, command.y);
+    }
+}
+
 TEST(WindowProcedureTest, MouseStaysAtZeroBeforeTheScreenHasASize) {
     WindowCommand command = TranslateWindowEvent(Motion(50, 60), 0, 0);
     EXPECT_EQ(command.x, 0);

@@ -58,17 +58,29 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, ClipTest,
                                            ClipCase{"far_away", {INT32_MIN, INT32_MAX, 5, 5}, {INT32_MIN, INT32_MAX, 5, 5}}),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(DeviceTest, ToggleFullScreenChangesNothing) {
+// Desktop full screen and back: the frame being drawn and the images stay,
+// and the window comes back to its size.
+TEST_F(DeviceTest, ToggleFullScreenKeepsTheFrameAndImages) {
     int before_w = 0, before_h = 0, after_w = 0, after_h = 0;
     SDL_GetWindowSize(TestWindow(), &before_w, &before_h);
     const std::vector<PixelRGBA> red(4, kRed);
     DriverImage image = Driver().CreateImage(2, 2, red.data());
     Driver().DrawPoint(1, 1, kGreen);
     ASSERT_TRUE(ToggleDisplayMode());
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    SDL_GetWindowSize(TestWindow(), &after_w, &after_h);
+    EXPECT_EQ(after_w, desktop.w);
+    EXPECT_EQ(after_h, desktop.h);
+    EXPECT_EQ(Pack(ScreenPixel(1, 1)), Pack(kGreen));  // the back buffer is untouched
+    Driver().FlipScreen();
+    Driver().BlitImage(image, 10, 10, BLEND);
+    EXPECT_EQ(Pack(ScreenPixel(11, 11)), Pack(kRed));
+    ASSERT_TRUE(ToggleDisplayMode());
     SDL_GetWindowSize(TestWindow(), &after_w, &after_h);
     EXPECT_EQ(after_w, before_w);
     EXPECT_EQ(after_h, before_h);
-    EXPECT_EQ(Pack(ScreenPixel(1, 1)), Pack(kGreen));  // the back buffer is untouched too
+    Driver().FlipScreen();
     Driver().BlitImage(image, 10, 10, BLEND);
     EXPECT_EQ(Pack(ScreenPixel(11, 11)), Pack(kRed));
     Driver().DestroyImage(image);

@@ -1,7 +1,7 @@
--- The scene benchmark's window: the engine's 320 x 240 screen, or twice as
+-- The LÖVE anchors' window: the engine's 320 x 240 screen, or twice as
 -- large with "scale" in the arguments; no vertical sync.
 function love.conf(t)
-    t.window.title = "Scene benchmark (LÖVE anchor)"
+    t.window.title = "Talvek benchmark anchor (LÖVE)"
     t.window.vsync = 0
     t.window.width = 320
     t.window.height = 240

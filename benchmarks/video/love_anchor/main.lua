@@ -6,10 +6,13 @@
 --
 -- With "paced" in the arguments it is the anchor of benchmarks/video/paced
 -- instead: a moving rectangle and a line of text a frame at 60 frames a
--- second (sleeping until each frame's time), for ten seconds.
+-- second (sleeping until each frame's time), for ten seconds. With "nosleep"
+-- LÖVE's loop runs without its one-millisecond sleep a frame (loop.lua).
+local loop = require("loop")
+loop.Choose()
 local kBlits, kStrings, kImages = 2000, 200, 4
 local images, font
-local frame, frames, start, warm = 0, 0, 0, true
+local frame, start, count_frames = 0, 0, nil
 local scaled, paced = false, false
 local next_frame = 0
 
@@ -38,6 +41,7 @@ function love.load(args)
     font = love.graphics.newImageFont("font.png", glyphs)
     love.graphics.setFont(font)
     start = love.timer.getTime()
+    count_frames = loop.FrameCounter()
 end
 
 local function DrawPaced()
@@ -75,17 +79,5 @@ end
 
 function love.update()
     if paced then return Pace() end
-    local now = love.timer.getTime()
-    if warm then
-        if now - start >= 1 then
-            warm, start, frames = false, now, 0
-        end
-        return
-    end
-    frames = frames + 1
-    if now - start >= 5 then
-        print(string.format("fps: %.1f (%d frames in %d ms, window %dx%d)", frames / (now - start), frames,
-                            (now - start) * 1000, love.graphics.getWidth(), love.graphics.getHeight()))
-        love.event.quit()
-    end
+    count_frames()
 end
