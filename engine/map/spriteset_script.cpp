@@ -13,7 +13,7 @@
 #include "engine/graphics/image_script.h"
 #include "engine/map/spriteset_resource.h"
 #include "engine/services/engine_interface.h"
-#include "engine/storage/default_file_system.h"
+#include "engine/storage/contained_file_system.h"
 #include "engine/storage/resource_path.h"
 
 namespace {
@@ -367,9 +367,7 @@ bool SpritesetSave(ScriptCall& call) {
     JS::RootedValue self(call.cx, JS::ObjectValue(call.This()));
     std::unique_ptr<CSpriteset> spriteset = ArgToSpriteset(call.cx, self);
     if (spriteset == nullptr) return false;
-    std::string path;
-    if (!ResolveGamePath("spritesets/" + filename, &path)) return call.ReturnBool(false);
-    return call.ReturnBool(spriteset->Save(GetHostFileSystem(), path.c_str()));
+    return call.ReturnBool(spriteset->Save(GetContainedHostFileSystem(), ("spritesets/" + filename).c_str()));
 }
 
 bool SpritesetClone(ScriptCall& call) {
