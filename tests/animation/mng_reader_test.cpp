@@ -3,9 +3,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/graphics/animation.h"
+#include "engine/storage/default_file_system.h"
 #include "tests/animation/mng_builder.h"
 #include "tests/map/memory_file_system.h"
 
@@ -190,6 +192,26 @@ TEST(MngReaderTest, AnEndlessLoopWithoutDelaysEndsTheRead) {
         EXPECT_FALSE(ok);
         EXPECT_TRUE(opened->animation->IsDone());
     }
+}
+
+// The fuzz corpus holds real files: each loads from the disk as a game's
+// animation would and shows its first frames.
+TEST(MngReaderTest, TheFuzzCorpusFilesLoad) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TALVEK_FUZZ_CORPUS) + "/mng")) {
+        const std::string path = entry.path().string();
+        SCOPED_TRACE(path);
+        ++files;
+        std::unique_ptr<IAnimation> animation(OpenAnimation(GetHostFileSystem(), path.c_str()));
+        ASSERT_NE(animation, nullptr);
+        EXPECT_GT(animation->GetWidth(), 0);
+        EXPECT_GT(animation->GetHeight(), 0);
+        bool ok = false;
+        const std::vector<PixelRGBA> first = Next(*animation, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(first[0].red, 255) << "the first frame is red";
+    }
+    EXPECT_GT(files, 0);
 }
 
 }  // namespace
