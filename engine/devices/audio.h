@@ -20,6 +20,7 @@
 #include <vector>
 
 class IFile;
+class IFileSystem;
 
 class AudioObject {
 public:
@@ -194,11 +195,13 @@ CSoundEffect* OpenSoundEffect(IAudioFile* file, int type);
 // device is absent or null, or the file cannot be read.
 CMidiStream* OpenMidi(const std::string& path);
 
-// Reads a playlist (.m3u) through the host file system: every line that is
-// not empty and does not start with "#" is a file name (a line's final
-// carriage return is dropped). Prints "Could not open playlist file: %s\n"
-// and returns false when the file cannot be opened.
-bool ReadPlaylist(const std::string& path, std::vector<std::string>* list);
+// Reads a playlist (.m3u) through file_system: every line that is not empty
+// and does not start with "#" is a file name (a line's final carriage return
+// is dropped). Prints "Could not open playlist file: %s\n" and returns false
+// when the file cannot be opened. The map engine's playlists are read from
+// the host with their names contained in the game folder (the read_playlist
+// hook).
+bool ReadPlaylist(IFileSystem& file_system, const std::string& path, std::vector<std::string>* list);
 
 // Fills the engine services' sound hooks.
 void InstallAudioHooks();

@@ -4,6 +4,7 @@
 #include "engine/devices/audio.h"
 #include "engine/devices/sfxr.h"
 #include "engine/services/resource_hooks.h"
+#include "engine/storage/contained_file_system.h"
 
 namespace {
 
@@ -34,7 +35,10 @@ void PlayMidiHook(CMidiStream* midi, bool repeat) {
 }
 void StopMidiHook(CMidiStream* midi) { midi->Stop(); }
 void ReleaseMidiHook(CMidiStream* midi) { midi->Release(); }
-bool ReadPlaylistHook(const char* path, std::vector<std::string>* entries) { return ReadPlaylist(path, entries); }
+// A playlist a map names is read from the host, inside the game folder.
+bool ReadPlaylistHook(const char* path, std::vector<std::string>* entries) {
+    return ReadPlaylist(GetContainedHostFileSystem(), path, entries);
+}
 
 }  // namespace
 

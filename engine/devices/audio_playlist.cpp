@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "engine/devices/audio.h"
-#include "engine/storage/default_file_system.h"
 #include "engine/storage/file_system.h"
 
 namespace {
@@ -19,8 +18,8 @@ void AddLine(std::string line, std::vector<std::string>* list) {
 
 }  // namespace
 
-bool ReadPlaylist(const std::string& path, std::vector<std::string>* list) {
-    std::unique_ptr<IFile> file(GetHostFileSystem().Open(path.c_str(), FILE_READ));
+bool ReadPlaylist(IFileSystem& file_system, const std::string& path, std::vector<std::string>* list) {
+    std::unique_ptr<IFile> file(file_system.Open(path.c_str(), FILE_READ));
     if (file == nullptr) {
         std::printf("Could not open playlist file: %s\n", path.c_str());
         return false;

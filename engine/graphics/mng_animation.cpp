@@ -105,6 +105,10 @@ bool CMNGAnimation::Open(IFileSystem& file_system, const std::string& path) {
     if (size <= 0) return false;
     data_.resize(static_cast<size_t>(size));
     if (file->Read(data_.data(), size) != size) return false;
+    if (!MngImagesFit(data_)) {
+        std::printf("Image too large in animation file: %s\n", path.c_str());
+        return false;
+    }
     BoundMngLoops(data_);
     memory_ = std::make_unique<MngMemory>();
     MngMemory::Scope scope(*memory_);

@@ -1,5 +1,7 @@
 #include "engine/graphics/mng_loops.h"
 
+#include "engine/graphics/animation.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -37,16 +39,59 @@ struct OpenLoop {
     uint32_t turns;
 };
 
-}  // namespace
-
-void BoundMngLoops(std::vector<uint8_t>& bytes) {
+// Calls visit(chunk, length) for every whole chunk of an MNG datastream
+// (chunk points at its length field); nothing for anything else.
+template <class Bytes, class Visit>
+void ForEachMngChunk(Bytes& bytes, Visit visit) {
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kMngSignature, 8) != 0) return;
-    std::vector<OpenLoop> open;
     size_t position = 8;
     while (bytes.size() - position >= 12) {
-        uint8_t* chunk = &bytes[position];
+        auto* chunk = &bytes[position];
         const uint32_t length = BigEndian(chunk);
         if (length > bytes.size() - position - 12) return;
+        visit(chunk, length);
+        position += 12 + static_cast<size_t>(length);
+    }
+}
+
+uint32_t BigEndian16(const uint8_t* p) { return (static_cast<uint32_t>(p[0]) << 8) | p[1]; }
+
+}  // namespace
+
+bool MngImagesFit(const std::vector<uint8_t>& bytes) {
+    bool fit = true;
+    int64_t widest = 1, highest = 1;
+    ForEachMngChunk(bytes, [&](const uint8_t* chunk, uint32_t length) {
+        const uint8_t* type = chunk + 4;
+        const uint8_t* data = chunk + 8;
+        // Image objects of their own size (PNG, JNG and basic images) and
+        // the blocks of delta images.
+        const bool image = std::memcmp(type, "IHDR", 4) == 0 || std::memcmp(type, "JHDR", 4) == 0 ||
+                           std::memcmp(type, "BASI", 4) == 0;
+        if ((image && length >= 8) || (std::memcmp(type, "DHDR", 4) == 0 && length >= 12)) {
+            const uint8_t* size = image ? data : data + 4;
+            const int64_t width = BigEndian(size), height = BigEndian(size + 4);
+            fit = fit && IsAcceptableAnimationSize(width, height);
+            widest = std::max(widest, width);
+            highest = std::max(highest, height);
+        } else if (std::memcmp(type, "MAGN", 4) == 0 && length >= 7) {
+            // The factors after the method: x, y, then left, right, top and
+            // bottom (each defaults to one given before it).
+            uint32_t x = 1, y = 1;
+            for (uint32_t offset = 5, field = 0; offset + 2 <= length && field < 6; offset += 2, ++field) {
+                const uint32_t factor = BigEndian16(data + offset);
+                if (field == 0 || field == 2 || field == 3) x = std::max(x, factor);
+                if (field == 0 || field == 1 || field == 4 || field == 5) y = std::max(y, factor);
+            }
+            fit = fit && IsAcceptableAnimationSize(widest * x, highest * y);
+        }
+    });
+    return fit;
+}
+
+void BoundMngLoops(std::vector<uint8_t>& bytes) {
+    std::vector<OpenLoop> open;
+    ForEachMngChunk(bytes, [&](uint8_t* chunk, uint32_t length) {
         const uint8_t* type = chunk + 4;
         if (std::memcmp(type, "LOOP", 4) == 0 && length >= 5) {
             const uint8_t level = chunk[8];
@@ -62,6 +107,5 @@ void BoundMngLoops(std::vector<uint8_t>& bytes) {
         } else if (std::memcmp(type, "TERM", 4) == 0 && length >= 10) {
             Limit(chunk, length, 6, kMaxMngTurns);
         }
-        position += 12 + static_cast<size_t>(length);
-    }
+    });
 }

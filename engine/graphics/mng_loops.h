@@ -16,3 +16,12 @@ constexpr uint32_t kMaxMngTurns = 10000;
 // when they were right) in the bytes of an MNG file. Anything that is not an
 // MNG datastream is left as it is.
 void BoundMngLoops(std::vector<uint8_t>& bytes);
+
+// Whether every image an MNG file declares (its PNG, JNG and basic images,
+// the blocks of its delta images, and what magnification makes of the
+// largest of them) has a size an animation may have. libmng computes the
+// buffers of such images in 32 bits, so a huge declared size wraps to a
+// small buffer that it then reads and writes far past. Anything that is not
+// an MNG datastream fits (a JNG file's one image is the frame, checked when
+// libmng reports the header).
+bool MngImagesFit(const std::vector<uint8_t>& bytes);

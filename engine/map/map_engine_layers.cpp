@@ -6,7 +6,7 @@
 
 #include "engine/devices/video.h"
 #include "engine/map/map_engine.h"
-#include "engine/storage/default_file_system.h"
+#include "engine/storage/contained_file_system.h"
 
 namespace {
 
@@ -297,7 +297,8 @@ bool CMapEngine::AppendTiles(int count) {
 bool CMapEngine::SaveMap(const std::string& path, bool* written) {
     *written = false;
     if (!running_ || !map_loaded_) return Fail("The map engine is not running");
-    *written = map_.Save(GetHostFileSystem(), path.c_str());
+    // The name comes from a script: it is written only inside the game folder.
+    *written = map_.Save(GetContainedHostFileSystem(), path.c_str());
     return true;
 }
 

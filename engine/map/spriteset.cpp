@@ -259,11 +259,44 @@ bool CSpriteset::Save(IFileSystem& file_system, const char* path) const {
     return SaveWithWriter(file_system, path, [this](BinaryWriter& writer) { Encode(writer); });
 }
 
+std::string SpritesetSizeError(int frame_width, int frame_height, int num_images, int num_directions,
+                               int frames_per_direction) {
+    char text[200];
+    if (frame_width < 1 || frame_height < 1 || frame_width > kMaxFrameSize || frame_height > kMaxFrameSize) {
+        std::snprintf(text, sizeof text, "The frame width and height must be 1 to %d (w=%d, h=%d)", kMaxFrameSize,
+                      frame_width, frame_height);
+        return text;
+    }
+    const int counts[] = {num_images, num_directions, frames_per_direction};
+    for (int count : counts) {
+        if (count >= 1 && count <= kMaxSpritesetCount) continue;
+        std::snprintf(text, sizeof text,
+                      "A spriteset holds 1 to %d images, directions and frames per direction "
+                      "(images=%d, directions=%d, frames=%d)",
+                      kMaxSpritesetCount, num_images, num_directions, frames_per_direction);
+        return text;
+    }
+    if (static_cast<long long>(frame_width) * frame_height * num_images > kMaxSpritesetPixels) {
+        std::snprintf(text, sizeof text, "A spriteset's images hold at most %lld pixels in all (%d images of %d x %d)",
+                      kMaxSpritesetPixels, num_images, frame_width, frame_height);
+        return text;
+    }
+    if (static_cast<long long>(num_directions) * frames_per_direction > kMaxSpritesetFrames) {
+        std::snprintf(text, sizeof text, "A spriteset holds at most %lld frames in all (%d directions of %d frames)",
+                      kMaxSpritesetFrames, num_directions, frames_per_direction);
+        return text;
+    }
+    return std::string();
+}
+
 bool CSpriteset::Create(int frame_width, int frame_height, int num_images, int num_directions,
                         int frames_per_direction) {
     if (frame_width < 1 || frame_height < 1 || num_images < 0 || num_directions < 0 || frames_per_direction < 0) {
         return false;
     }
+    if (num_images > kMaxSpritesetCount || num_directions > kMaxSpritesetCount ||
+        frames_per_direction > kMaxSpritesetCount)
+        return false;
     if (num_images == 0 && num_directions > 0 && frames_per_direction > 0) return false;
     try {
         std::vector<CSurface> images;

@@ -13,6 +13,21 @@ class BinaryWriter;
 
 // The largest frame width or height a spriteset file accepts.
 constexpr int kMaxFrameSize = 4096;
+// The most images, directions, and frames in one direction, that a
+// spriteset file can store (16-bit counts).
+constexpr int kMaxSpritesetCount = 65535;
+// What a spriteset made from nothing may hold in all: the pixels of all its
+// images (one frame of the largest size; every image is also held twice by
+// the video driver) and the frames of all its directions.
+constexpr long long kMaxSpritesetPixels = 1LL << 24;
+constexpr long long kMaxSpritesetFrames = 1LL << 20;
+
+// Why a spriteset of these sizes cannot be made (empty when it can): a frame
+// size of 1 to kMaxFrameSize, counts of 1 to kMaxSpritesetCount, at most
+// kMaxSpritesetPixels in its images and kMaxSpritesetFrames in its
+// directions. Nothing is allocated.
+std::string SpritesetSizeError(int frame_width, int frame_height, int num_images, int num_directions,
+                               int frames_per_direction);
 
 struct SpriteFrame {
     int index = 0;  // an image index
@@ -47,8 +62,9 @@ public:
     // num_images opaque black images of the frame size and num_directions
     // directions named "unnamed", each with frames_per_direction frames of
     // image 0 and delay 8. The base is left as it was. Fails, changing
-    // nothing, for a frame size below 1, a negative count, frames without an
-    // image to show, or when memory runs out.
+    // nothing, for a frame size below 1, a negative count or one above
+    // kMaxSpritesetCount, frames without an image to show, or when memory
+    // runs out. (SpritesetSizeError tells what a script may ask for.)
     bool Create(int frame_width, int frame_height, int num_images, int num_directions, int frames_per_direction);
 
     int GetFrameWidth() const { return frame_width_; }

@@ -13,7 +13,7 @@
 #include "engine/graphics/image_script.h"
 #include "engine/map/spriteset_resource.h"
 #include "engine/services/engine_interface.h"
-#include "engine/storage/default_file_system.h"
+#include "engine/storage/contained_file_system.h"
 #include "engine/storage/resource_path.h"
 
 namespace {
@@ -292,13 +292,15 @@ bool ReadDirections(JSContext* cx, JS::HandleObject directions, uint32_t count, 
             return Reject(cx, "Invalid spriteset.directions[%d].frames array length.", d);
         }
         if (length == 0) return Reject(cx, "Invalid spriteset.directions[%d].frames length", d);
+        if (length > static_cast<uint32_t>(kMaxSpritesetCount)) {
+            return Reject(cx, "Invalid spriteset.directions[%d].frames length: a direction holds at most %d frames (%u)",
+                          d, kMaxSpritesetCount, length);
+        }
         if (!ReadFrames(cx, frames, length, d, spriteset)) return false;
     }
     return true;
 }
 
-// More images than a spriteset could ever show in a game.
-constexpr uint32_t kMaxConvertedImages = 1u << 24;
 
 std::unique_ptr<CSpriteset> Convert(JSContext* cx, JS::HandleValue value) {
     if (!value.isObject()) return Reject(cx, "Invalid object.");
@@ -317,10 +319,12 @@ std::unique_ptr<CSpriteset> Convert(JSContext* cx, JS::HandleValue value) {
     uint32_t num_images = 0;
     if (!ReadLength(cx, images_array, &num_images)) return Reject(cx, "Invalid spriteset.images array length.");
     if (num_images == 0) return Reject(cx, "Invalid spriteset.images length");
-    // A length no game can fill is refused before anything is allocated;
-    // below that the list grows with the images actually read, so a huge
-    // length over a short array costs nothing.
-    if (num_images > kMaxConvertedImages) return Reject(cx, "Cannot allocate space for spriteset.images (%u)", num_images);
+    // More images than a spriteset file can hold are refused before
+    // anything is allocated; below that the list grows with the images
+    // actually read, so a huge length over a short array costs nothing.
+    if (num_images > static_cast<uint32_t>(kMaxSpritesetCount)) {
+        return Reject(cx, "Cannot allocate space for spriteset.images (%u)", num_images);
+    }
     std::vector<CSurface> images;
     images.reserve(std::min<uint32_t>(num_images, 1024));
     if (!ReadImages(cx, images_array, num_images, &images)) return nullptr;
@@ -337,11 +341,14 @@ std::unique_ptr<CSpriteset> Convert(JSContext* cx, JS::HandleValue value) {
         return Reject(cx, "Invalid spriteset.directions array length.");
     }
     if (num_directions == 0) return Reject(cx, "Invalid spriteset.directions length");
+    if (num_directions > static_cast<uint32_t>(kMaxSpritesetCount)) {
+        return Reject(cx, "Invalid spriteset.directions length: a spriteset holds at most %d directions (%u)",
+                      kMaxSpritesetCount, num_directions);
+    }
 
     auto spriteset = std::make_unique<CSpriteset>();
     const CSurface& first = images.front();
-    if (num_directions > INT_MAX ||
-        !spriteset->Create(first.GetWidth(), first.GetHeight(), static_cast<int>(images.size()),
+    if (!spriteset->Create(first.GetWidth(), first.GetHeight(), static_cast<int>(images.size()),
                            static_cast<int>(num_directions), 0)) {
         return Reject(cx, "Unable to allocate memory for spriteset");
     }
@@ -367,9 +374,7 @@ bool SpritesetSave(ScriptCall& call) {
     JS::RootedValue self(call.cx, JS::ObjectValue(call.This()));
     std::unique_ptr<CSpriteset> spriteset = ArgToSpriteset(call.cx, self);
     if (spriteset == nullptr) return false;
-    std::string path;
-    if (!ResolveGamePath("spritesets/" + filename, &path)) return call.ReturnBool(false);
-    return call.ReturnBool(spriteset->Save(GetHostFileSystem(), path.c_str()));
+    return call.ReturnBool(spriteset->Save(GetContainedHostFileSystem(), ("spritesets/" + filename).c_str()));
 }
 
 bool SpritesetClone(ScriptCall& call) {
@@ -414,6 +419,10 @@ bool CreateSpriteset(ScriptCall& call) {
     if (num_images < 1 || num_directions < 1 || num_frames < 1) {
         return call.Fail("Must be atleast one image/direction/frame in a spriteset");
     }
+    // Only what a spriteset file can hold, and bounded pixels, before
+    // anything is allocated.
+    const std::string too_big = SpritesetSizeError(width, height, num_images, num_directions, num_frames);
+    if (!too_big.empty()) return call.Fail("CreateSpriteset() failed: %s", too_big.c_str());
     auto spriteset = std::make_unique<CSpriteset>();
     if (!spriteset->Create(width, height, num_images, num_directions, num_frames)) {
         return call.Fail("Unable to allocate memory for spriteset");

@@ -3,7 +3,7 @@
 #include "engine/map/tileset.h"
 #include "engine/script/binding_script.h"
 #include "engine/services/engine_interface.h"
-#include "engine/storage/default_file_system.h"
+#include "engine/storage/contained_file_system.h"
 #include "engine/storage/resource_path.h"
 
 namespace {
@@ -68,9 +68,7 @@ bool TilesetSave(ScriptCall& call) {
     CMapEngine* map_engine = MapEngineOf(call);
     const CTileset* tileset = RunningTileset(map_engine);
     if (tileset == nullptr) return Failed(call, "tileset.save() failed", LastError(map_engine));
-    std::string resolved;
-    if (!ResolveGamePath(path, &resolved)) return call.ReturnBool(false);
-    return call.ReturnBool(tileset->Save(GetHostFileSystem(), resolved.c_str()));
+    return call.ReturnBool(tileset->Save(GetContainedHostFileSystem(), path.c_str()));
 }
 
 const ScriptMethod kTilesetMethods[] = {

@@ -17,7 +17,7 @@
 #include "engine/services/error_screen.h"
 #include "engine/services/resource_hooks.h"
 #include "engine/storage/config_file.h"
-#include "engine/storage/default_file_system.h"
+#include "engine/storage/contained_file_system.h"
 #include "engine/storage/resource_path.h"
 
 namespace {
@@ -69,7 +69,7 @@ CGameEngine::CGameEngine(IFileSystem& file_system, const std::string& system_scr
       system_scripts_directory_(system_scripts_directory),
       parameters_(parameters),
       game_list_(game_list),
-      key_value_files_(file_system) {
+      key_value_files_(file_system_) {
     InstallEngineModules();
     // Files inside a package do not change.
     if (IsDeveloperMode() && std::string(file_system.GetKind()) == "default") WatchGameFolder(RestartForDeveloper, this);
@@ -236,7 +236,8 @@ bool CGameEngine::ReadScriptText(const std::string& name, std::string* text) {
 
 bool CGameEngine::ReadSystemScriptText(const std::string& name, std::string* text) {
     if (!EnterDirectory(system_scripts_directory_)) return false;
-    bool read = ReadWholeFile(GetHostFileSystem(), name, text);
+    // Contained: a name may not climb out of the system scripts folder.
+    bool read = ReadWholeFile(GetContainedHostFileSystem(), name, text);
     LeaveDirectory();
     return read;
 }

@@ -14,6 +14,7 @@
 #include "engine/services/spriteset_cache.h"
 #include "engine/startup/game_hooks.h"
 #include "engine/startup/game_list.h"
+#include "engine/storage/contained_file_system.h"
 
 class IFileSystem;
 class ScriptHost;
@@ -21,7 +22,9 @@ class ScriptHost;
 class CGameEngine : public IEngine, public game_hooks::GameRun {
 public:
     // file_system is the game's (the host's, or a package's); game_list is
-    // the process-wide list of installed games. Neither is owned.
+    // the process-wide list of installed games. Neither is owned. Every file
+    // of the game is opened through file_system with its name contained
+    // (contained_file_system.h).
     CGameEngine(IFileSystem& file_system, const std::string& system_scripts_directory,
                 const std::string& parameters, const std::vector<GameEntry>& game_list);
     ~CGameEngine() override;
@@ -99,7 +102,9 @@ private:
     // the game starts again.
     static void RestartForDeveloper(void* engine);
 
-    IFileSystem& file_system_;
+    // The game's file system behind the containment check: everything the
+    // run opens (and every loader it calls) stays inside the folder it works in.
+    ContainedFileSystem file_system_;
     std::string system_scripts_directory_;
     std::string parameters_;
     const std::vector<GameEntry>& game_list_;

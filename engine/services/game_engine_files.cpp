@@ -65,7 +65,7 @@ void CGameEngine::ListGameFiles(const std::string& path, std::vector<std::string
         // save folder may be spelled in another letter case on disk.
         std::string saves;
         if (ResolveGamePath("save", &saves, PathKind::kFolder) && resolved == saves) {
-            for (const std::string& open : key_value_files_.OpenNames())
+            for (const std::string& open : key_value_files_.OpenNamesIn(saves))
                 if (std::find(names->begin(), names->end(), open) == names->end()) names->push_back(open);
         }
         return true;

@@ -67,8 +67,8 @@ struct ResourceHooks {
     void (*play_midi)(CMidiStream* midi, bool repeat) = nullptr;
     void (*stop_midi)(CMidiStream* midi) = nullptr;
     void (*release_midi)(CMidiStream* midi) = nullptr;
-    // The file names a playlist lists, read through the host file system;
-    // false when it cannot be opened.
+    // The file names a playlist lists, read through the host file system
+    // (the path kept inside the game folder); false when it cannot be opened.
     bool (*read_playlist)(const char* path, std::vector<std::string>* entries) = nullptr;
     // A new sound object of the script interface holding references of its
     // own to sound and midi (either may be null); nullptr when it cannot be

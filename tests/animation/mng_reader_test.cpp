@@ -3,9 +3,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/graphics/animation.h"
+#include "engine/graphics/mng_loops.h"
+#include "engine/storage/default_file_system.h"
 #include "tests/animation/mng_builder.h"
 #include "tests/map/memory_file_system.h"
 
@@ -190,6 +193,64 @@ TEST(MngReaderTest, AnEndlessLoopWithoutDelaysEndsTheRead) {
         EXPECT_FALSE(ok);
         EXPECT_TRUE(opened->animation->IsDone());
     }
+}
+
+// Image sizes libmng would compute in 32 bits, wrapping to a small buffer it
+// then reads past (found by the fuzzer): refused before libmng sees them.
+TEST(MngReaderTest, ImagesTooLargeForAnAnimationAreRefused) {
+    const Bytes small = PngImage(2, 2, std::vector<PixelRGBA>(4, kRed));
+    const Bytes after_ihdr(small.begin() + 25, small.end());  // the IDAT and IEND chunks
+    Bytes huge_header = U32s({131072, 131072});
+    huge_header.insert(huge_header.end(), {8, 6, 0, 0, 0});
+    const Bytes huge = Concat({Chunk("IHDR", huge_header), after_ihdr});
+    const std::pair<const char*, Bytes> cases[] = {
+        {"huge image", Concat({kMngSignature, Mhdr(2, 512, 10), huge, Chunk("MEND", {})})},
+        {"huge image in a loop",
+         Concat({kMngSignature, Mhdr(2, 512, 10), Chunk("LOOP", {0, 0, 0, 0, 3}), huge, Chunk("ENDL", {0}),
+                 Chunk("MEND", {})})},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(MngImagesFit(file));
+        EXPECT_EQ(Open(file, "a.mng")->animation, nullptr);
+    }
+    // An image larger than the frame but within the limits still plays.
+    auto opened = Open(Concat({kMngSignature, Mhdr(2, 2, 10), PngImage(64, 64, std::vector<PixelRGBA>(4096, kRed)),
+                               Chunk("MEND", {})}),
+                       "a.mng");
+    ASSERT_NE(opened->animation, nullptr);
+    bool ok = false;
+    EXPECT_EQ(Colors(Next(*opened->animation, &ok)), Colors(std::vector<PixelRGBA>(4, kRed)));
+    EXPECT_TRUE(ok);
+
+    // Magnification (MAGN: objects 1 to 1, method 1, then the factors) of
+    // the largest image: twice fits, 65535 times does not.
+    const auto magnified = [&](uint8_t high, uint8_t low) {
+        return Concat({kMngSignature, Mhdr(2, 2, 10), small, Chunk("MAGN", {0, 1, 0, 1, 1, high, low, high, low}),
+                       Chunk("MEND", {})});
+    };
+    EXPECT_TRUE(MngImagesFit(magnified(0, 2)));
+    EXPECT_FALSE(MngImagesFit(magnified(0xFF, 0xFF)));
+}
+
+// The fuzz corpus holds real files: each loads from the disk as a game's
+// animation would and shows its first frames.
+TEST(MngReaderTest, TheFuzzCorpusFilesLoad) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TALVEK_FUZZ_CORPUS) + "/mng")) {
+        const std::string path = entry.path().string();
+        SCOPED_TRACE(path);
+        ++files;
+        std::unique_ptr<IAnimation> animation(OpenAnimation(GetHostFileSystem(), path.c_str()));
+        ASSERT_NE(animation, nullptr);
+        EXPECT_GT(animation->GetWidth(), 0);
+        EXPECT_GT(animation->GetHeight(), 0);
+        bool ok = false;
+        const std::vector<PixelRGBA> first = Next(*animation, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(first[0].red, 255) << "the first frame is red";
+    }
+    EXPECT_GT(files, 0);
 }
 
 }  // namespace

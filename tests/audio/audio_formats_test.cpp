@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/storage/default_file_system.h"
 #include "tests/audio/audio_test_support.h"
 
 namespace audio_test {
@@ -191,12 +192,12 @@ TEST(PlaylistTest, ReadsTheFileNamesInOrder) {
     const std::string path = "/tmp/talvek-playlist.m3u";
     WriteFile(path, "#EXTM3U\n\nfirst.ogg\r\n# a comment\nsecond.mid\nlast");
     std::vector<std::string> list;
-    EXPECT_TRUE(ReadPlaylist(path, &list));
+    EXPECT_TRUE(ReadPlaylist(GetHostFileSystem(), path, &list));
     EXPECT_EQ(list, (std::vector<std::string>{"first.ogg", "second.mid", "last"}));
     unlink(path.c_str());
 
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(ReadPlaylist(path, &list));
+    EXPECT_FALSE(ReadPlaylist(GetHostFileSystem(), path, &list));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Could not open playlist file: " + path + "\n");
 }
 

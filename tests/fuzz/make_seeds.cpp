@@ -244,14 +244,14 @@ bool WriteFlicSeeds(const std::string& folder) {
     return WriteSeed(folder + "/chunks.flc", flc) && WriteSeed(folder + "/small.fli", fli_file);
 }
 
-// The first byte picks .mng (even) or .jng (odd), as mng_fuzzer reads it.
+// Whole MNG files, which the engine loads as they are.
 bool WriteMngSeeds(const std::string& folder) {
     using namespace mng_test;
     const PixelRGBA red = {255, 0, 0, 255}, blue = {0, 0, 255, 128};
-    const Bytes frames = Concat({Bytes{0}, kMngSignature, Mhdr(3, 2, 100, 2, 2), PngImage(3, 2, {6, red}),
+    const Bytes frames = Concat({kMngSignature, Mhdr(3, 2, 100, 2, 2), PngImage(3, 2, {6, red}),
                                  Chunk("FRAM", {1, 0, 2, 0, 0, 0, 0, 0, 0, 5}), PngImage(3, 2, {6, blue}),
                                  Chunk("MEND", {})});
-    const Bytes loop = Concat({Bytes{0}, kMngSignature, Mhdr(2, 2, 10), Chunk("LOOP", {0, 0, 0, 0, 3}),
+    const Bytes loop = Concat({kMngSignature, Mhdr(2, 2, 10), Chunk("LOOP", {0, 0, 0, 0, 3}),
                                PngImage(2, 2, {4, red}), Chunk("ENDL", {0}), Chunk("MEND", {})});
     return WriteSeed(folder + "/two_frames.mng", frames) && WriteSeed(folder + "/loop.mng", loop);
 }

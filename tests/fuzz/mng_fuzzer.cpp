@@ -32,12 +32,14 @@ void FixChecksums(std::vector<uint8_t>& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SilenceStandardOutput();
-    if (size < 1) return 0;
     MemoryFileSystem fs;
-    // The first byte picks the extension; the rest is the file.
-    const char* name = (data[0] & 1) ? "a.jng" : "a.mng";
+    // The input is the whole file, so that the corpus holds files the engine
+    // loads as they are. Both extensions choose the same reader; a file with
+    // the JNG signature is named as one all the same.
+    const bool jng = size >= 4 && data[0] == 0x8b && data[1] == 'J' && data[2] == 'N' && data[3] == 'G';
+    const char* name = jng ? "a.jng" : "a.mng";
     std::vector<uint8_t>& file = fs.files[name];
-    file.assign(data + 1, data + size);
+    file.assign(data, data + size);
     FixChecksums(file);
     IAnimation* animation = OpenAnimation(fs, name);
     if (animation == nullptr) return 0;

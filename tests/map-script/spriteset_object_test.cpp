@@ -109,6 +109,45 @@ TEST_F(SpritesetObjectTest, CreateSpritesetRefusesEmptyFramesAndCounts) {
     for (const Case& test : cases) EXPECT_EQ(Run(test.script), test.error) << test.script;
 }
 
+// Only what a spriteset file can hold, with the pixels and frames bounded,
+// and refused before anything is allocated (each of these once asked for
+// gigabytes).
+TEST_F(SpritesetObjectTest, CreateSpritesetRefusesWhatNoFileCouldHold) {
+    const std::string counts = "CreateSpriteset() failed: A spriteset holds 1 to 65535 images, directions and frames "
+                               "per direction ";
+    const Case cases[] = {
+        {"CreateSpriteset(6, 5, 1, 1, 2147483647)", Error(counts + "(images=1, directions=1, frames=2147483647)")},
+        {"CreateSpriteset(1, 299, 65536, 6, 1)", Error(counts + "(images=65536, directions=6, frames=1)")},
+        {"CreateSpriteset(1, 1, 1, 65536, 1)", Error(counts + "(images=1, directions=65536, frames=1)")},
+        {"CreateSpriteset(4097, 16, 1, 1, 1)",
+         Error("CreateSpriteset() failed: The frame width and height must be 1 to 4096 (w=4097, h=16)")},
+        {"CreateSpriteset(16, 2147483647, 1, 1, 1)",
+         Error("CreateSpriteset() failed: The frame width and height must be 1 to 4096 (w=16, h=2147483647)")},
+        {"CreateSpriteset(1, 299, 65535, 6, 1)",
+         Error("CreateSpriteset() failed: A spriteset's images hold at most 16777216 pixels in all "
+               "(65535 images of 1 x 299)")},
+        {"CreateSpriteset(4096, 4096, 2, 1, 1)",
+         Error("CreateSpriteset() failed: A spriteset's images hold at most 16777216 pixels in all "
+               "(2 images of 4096 x 4096)")},
+        {"CreateSpriteset(1, 1, 1, 65535, 65535)",
+         Error("CreateSpriteset() failed: A spriteset holds at most 1048576 frames in all "
+               "(65535 directions of 65535 frames)")},
+        // The largest of each kind are made, and what is made can be saved.
+        {"if (CreateSpriteset(4096, 4096, 1, 1, 1).images.length != 1) throw 'one image';", ""},
+        {"if (CreateSpriteset(1, 1, 1, 16, 65535).directions[15].frames.length != 65535) throw 'frames';", ""},
+        {"var s = CreateSpriteset(1, 1, 65535, 1, 1);"
+         "if (s.images.length != 65535 || !s.save('most.rss')) throw 'not saved';",
+         ""},
+        // A script cannot add what the file could not hold either.
+        {"var s = CreateSpriteset(1, 1, 65535, 1, 1); s.images.push(s.images[0]); s.save('more.rss');",
+         Error("Cannot allocate space for spriteset.images (65536)")},
+        {"var s = CreateSpriteset(1, 1, 1, 1, 65535); s.directions[0].frames.push(s.directions[0].frames[0]);"
+         "s.clone();",
+         Error("Invalid spriteset.directions[0].frames length: a direction holds at most 65535 frames (65536)")},
+    };
+    for (const Case& test : cases) EXPECT_EQ(Run(test.script), test.error) << test.script;
+}
+
 TEST_F(SpritesetObjectTest, TheSnapshotKeepsItsShapeButTakesNewValues) {
     EXPECT_EQ(Run("var s = CreateSpriteset(4, 4, 2, 1, 1), images = s.images, d = s.directions[0];\n"
                   "s.images = 1; s.directions = 1; s.base = 1; s.filename = 'x'; delete s.images;\n"

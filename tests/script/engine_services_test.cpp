@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "engine/devices/video.h"
 #include "engine/map/spriteset_resource.h"
 #include "temp_game_folder.h"
@@ -109,6 +112,46 @@ TEST_F(EngineServicesTest, ASaveFileOpenedTwiceIsSavedWhenClosedTwice) {
     EXPECT_TRUE(engine.FlushKeyValueFile(again));
     EXPECT_EQ(folder_.Read("save/game.sav"), "level=4\n\n");
     engine.CloseKeyValueFile(again);
+}
+
+// Every spelling that reaches one save file shares its object: a close of
+// one holder must neither save early nor, later, write an older copy over
+// the changes made through another name.
+TEST_F(EngineServicesTest, NamesThatReachOneSaveFileShareOneObject) {
+    CGameEngine& engine = folder_.engine();
+    const char* names[] = {"game.sav", "./game.sav", "../save/game.sav", "..\\SAVE\\game.sav", "~/save/game.sav"};
+    ConfigFile* file = engine.OpenKeyValueFile(names[0]);
+    ASSERT_NE(file, nullptr);
+    for (size_t i = 1; i < std::size(names); ++i) EXPECT_EQ(engine.OpenKeyValueFile(names[i]), file) << names[i];
+    file->WriteString("", "level", "5");
+
+    std::vector<std::string> listed;
+    engine.ListGameFiles("save", &listed);
+    EXPECT_EQ(listed, std::vector<std::string>{"game.sav"});
+
+    for (size_t i = 1; i < std::size(names); ++i) {
+        engine.CloseKeyValueFile(file);
+        EXPECT_FALSE(folder_.Exists("save/game.sav")) << "saved at close " << i;
+    }
+    engine.CloseKeyValueFile(file);
+    EXPECT_EQ(folder_.Read("save/game.sav"), "level=5\n\n");
+}
+
+// System scripts are read from the engine's system scripts folder and from
+// nowhere else: neither ".." nor a symbolic link leads out of it.
+TEST_F(EngineServicesTest, SystemScriptsStayInTheirFolder) {
+    CGameEngine& engine = folder_.engine();
+    folder_.Write("system_scripts/lib.js", "var lib = 1;");
+    folder_.Write("secret.js", "var secret = 1;");
+    std::filesystem::create_symlink(folder_.path(), folder_.path() + "/system_scripts/out");
+    std::string text;
+    EXPECT_TRUE(engine.ReadSystemScriptText("lib.js", &text));
+    EXPECT_EQ(text, "var lib = 1;");
+    for (const char* name : {"../secret.js", "..\\secret.js", "out/secret.js", "sub/../../secret.js"}) {
+        text = "untouched";
+        EXPECT_FALSE(engine.ReadSystemScriptText(name, &text)) << name;
+        EXPECT_EQ(text, "untouched") << name;
+    }
 }
 
 TEST_F(EngineServicesTest, FolderOperationsResolveGameNames) {

@@ -11,8 +11,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "engine/platform/directories.h"
+#include "engine/storage/contained_file_system.h"
+#include "engine/storage/default_file_system.h"
 #include "engine/storage/resource_path.h"
 
 namespace fs = std::filesystem;
@@ -203,6 +206,32 @@ TEST_F(ContainedPathTest, PathsTheEngineBuildsAreKeptInTheGameFolder) {
             EXPECT_EQ(resolved, expected);
         }
     }
+}
+
+// Whatever a loader opens through the contained file system, for reading or
+// writing, stays in the working directory.
+TEST_F(ContainedPathTest, TheContainedFileSystemOpensOnlyInsideTheWorkingDirectory) {
+    ContainedFileSystem contained(GetHostFileSystem());
+    EXPECT_STREQ(contained.GetKind(), "default");
+    for (const char* name : {"top.png", "maps/../Images/sub/x.png", "images\\SUB\\x.png", "Images/top_link.png"}) {
+        std::unique_ptr<IFile> file(contained.Open(name, FILE_READ));
+        EXPECT_NE(file, nullptr) << name;
+    }
+    const std::string absolute = (outside_ / "secret.txt").string();
+    for (const char* name : {"Images/secret.png", "out/secret.txt", "maps/../out/secret.txt", "../outside/secret.txt",
+                             absolute.c_str(), "dangling", "loop", "", "."}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::unique_ptr<IFile>(contained.Open(name, FILE_READ)), nullptr);
+        EXPECT_EQ(std::unique_ptr<IFile>(contained.Open(name, FILE_WRITE)), nullptr);
+        EXPECT_FALSE(contained.ReplaceContents(name, "y", 1));
+    }
+    EXPECT_FALSE(contained.ReplaceContents("out/new.txt", "y", 1));
+    EXPECT_FALSE(fs::exists(outside_ / "new.txt"));
+    std::ifstream secret(outside_ / "secret.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(secret), {}), "x");
+
+    EXPECT_TRUE(contained.ReplaceContents("maps/new.bin", "y", 1));
+    EXPECT_TRUE(fs::exists(game_ / "Maps" / "new.bin"));
 }
 
 TEST_F(ContainedPathTest, GameFoldersAreCreatedOnceInAnyLetterCase) {

@@ -205,6 +205,41 @@ TEST(PackageToolTest, RefusesWhatItCannotDoWithAMessage) {
     EXPECT_EQ(RunTool({}).exit_code, 2);
 }
 
+// Unpacking into a folder that already holds symbolic links writes nothing
+// through them: an entry whose path leads through a link, or onto one, refuses
+// the archive before any file is written.
+TEST(PackageToolTest, UnpackingFollowsNoLinkInTheTargetFolder) {
+    EngineDirectory scratch;
+    const fs::path root = scratch.path();
+    const fs::path outside = root / "outside";
+    Write(outside / "victim.txt", "mine");
+    fs::create_directories(root / "target");
+    fs::create_symlink(outside, root / "target" / "maps");
+    fs::create_symlink(outside / "victim.txt", root / "target" / "game.gdf");
+    std::string archive, error;
+    struct Case {
+        const char* name;
+        const char* entry;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"through a linked folder", "maps/planted.txt", "target/maps' is a symbolic link"},
+        {"onto a linked file", "game.gdf", "target/game.gdf' is a symbolic link"},
+    };
+    for (const Case& test : cases) {
+        // The good entry comes first: nothing is written before every path is checked.
+        ASSERT_TRUE(BuildPackage({{"aaa.txt", "first"}, {test.entry, "x"}}, &archive, &error));
+        Write(root / "linked.gpk", archive);
+        ProcessResult result = RunTool({"--extract", (root / "linked.gpk").string(), (root / "target").string()});
+        EXPECT_EQ(result.exit_code, 1) << test.name;
+        EXPECT_NE(result.err.find(test.message), std::string::npos) << test.name << ": " << result.err;
+        EXPECT_FALSE(fs::exists(root / "target" / "aaa.txt")) << test.name;
+    }
+    EXPECT_EQ(Read(outside / "victim.txt"), "mine");
+    EXPECT_FALSE(fs::exists(outside / "planted.txt"));
+    EXPECT_TRUE(fs::is_symlink(root / "target" / "game.gdf"));
+}
+
 // Under a file size limit (ulimit -f) smaller than the archive the tool
 // says it cannot write it, instead of being ended by SIGXFSZ.
 TEST(PackageToolTest, AnArchivePastTheFileSizeLimitIsReportedNotFatal) {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/storage/default_file_system.h"
+#include "engine/storage/folder_bound_file.h"
 #include "engine/storage/package_archive.h"
 
 namespace {
@@ -37,15 +37,17 @@ bool SharesData(const std::vector<PackageEntry>& entries, std::string* name) {
     return false;
 }
 
-// Inflates one entry into a file that replaces target once it is whole. The
+// Inflates one entry into a file that replaces folder/relative once it is
+// whole, without following a symbolic link on the way. The
 // entry's zlib stream must end, checksum included, exactly at its
 // uncompressed size: the engine's reader stops at the size it was told, so
 // damage it would not notice still stops the unpacking here.
 bool WriteEntry(const PackageArchive& archive, const PackageEntry& entry, const std::string& archive_path,
-                const std::string& target, std::string* error) {
-    std::unique_ptr<IFile> out(GetHostFileSystem().Open(target.c_str(), FILE_WRITE));
+                const std::string& folder, const std::string& relative, std::string* error) {
+    const std::string target = folder + "/" + relative;
+    std::unique_ptr<IFile> out(CreateFileBelowFolder(folder, relative, error));
     if (out == nullptr) {
-        *error = "cannot write '" + PrintableName(target) + "'";
+        *error = PrintableName(*error);
         return false;
     }
     z_stream stream{};
@@ -162,22 +164,31 @@ bool ExtractPackage(const std::string& archive_path, const std::string& folder, 
             *error = "'" + archive_path + "': entry name '" + PrintableName(entry.name) + "' leaves the folder";
             return false;
         }
-        paths.push_back((fs::path(folder) / relative).string());
+        paths.push_back(relative);
     }
     std::string shared;
     if (SharesData(entries, &shared)) {
         *error = "'" + archive_path + "': entry '" + PrintableName(shared) + "' shares its data with another entry";
         return false;
     }
+    std::error_code failure;
+    fs::create_directories(folder, failure);
+    if (failure) {
+        *error = "cannot make '" + folder + "': " + failure.message();
+        return false;
+    }
+    // Symbolic links already in the folder are never followed: one on the
+    // way to an entry refuses the archive before anything is written (and
+    // the writing itself does not follow links, should one appear meanwhile).
     for (size_t i = 0; i < entries.size(); ++i) {
-        std::error_code failure;
-        const fs::path parent = fs::path(paths[i]).parent_path();
-        fs::create_directories(parent, failure);
-        if (failure) {
-            *error = "cannot make '" + parent.string() + "': " + failure.message();
+        const std::string blocked = WhatBlocksFileBelowFolder(folder, paths[i]);
+        if (!blocked.empty()) {
+            *error = "cannot write entry '" + PrintableName(entries[i].name) + "': " + PrintableName(blocked);
             return false;
         }
-        if (!WriteEntry(archive, entries[i], archive_path, paths[i], error)) return false;
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!WriteEntry(archive, entries[i], archive_path, folder, paths[i], error)) return false;
         ++*count;
     }
     return true;

@@ -9,9 +9,11 @@
 
 // Writes every entry of the archive below folder (made when missing), each
 // file replaced all at once. Before anything is written the whole directory
-// is checked: an entry name that is absolute or climbs out with "..", or two
+// is checked: an entry name that is absolute or climbs out with "..", two
 // entries sharing compressed bytes (the shape of an archive made to inflate
-// far beyond its size), refuse the archive. An entry whose data turns out
+// far beyond its size), or an entry whose path in the folder leads through
+// a symbolic link (or is a folder) refuse the archive; the writing follows
+// no link either (folder_bound_file.h). An entry whose data turns out
 // damaged stops the unpacking with its file left as it was. *count gets the
 // number of entries written. False with the reason in *error.
 bool ExtractPackage(const std::string& archive_path, const std::string& folder, size_t* count, std::string* error);
