@@ -67,10 +67,11 @@ protected:
         WriteBytes(path.string(), std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
 
-    std::vector<std::string> Run(const std::string& which, std::string* out) {
+    // A run that ends on the error screen exits with 1, one that ends well with 0.
+    std::vector<std::string> Run(const std::string& which, std::string* out, int exit_code = 0) {
         fs::remove_all(game_ / "logs");
         EngineRunResult result = engine_.Run({"-game", "links", "-parameters", which}, kEndErrorScreen);
-        EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+        EXPECT_EQ(result.exit_code, exit_code) << result.out << result.err;
         EXPECT_EQ(Listing(outside_), outside_before_) << "nothing is written outside the game";
         *out = result.out;
         return engine_.LogEntries("links", "result.log");
@@ -105,7 +106,7 @@ TEST_F(MapLinksTest, NamesInAMapDoNotReadThroughALink) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.which);
         std::string out;
-        EXPECT_EQ(Run(test.which, &out), test.log) << out;
+        EXPECT_EQ(Run(test.which, &out, test.message[0] != '\0' ? 1 : 0), test.log) << out;
         EXPECT_TRUE(Contains(out, test.message)) << out;
     }
 }
