@@ -21,22 +21,27 @@ int CPackageFile::Read(void* buffer, int size) {
     if (wanted <= 0 || stream_done_) return 0;
     stream_.next_out = static_cast<Bytef*>(buffer);
     stream_.avail_out = static_cast<uInt>(wanted);
+    bool input_left = true;
     while (stream_.avail_out > 0) {
-        if (stream_.avail_in == 0) {
+        if (stream_.avail_in == 0 && input_left) {
             uint32_t remaining = compressed_size_ - consumed_;
             int chunk = static_cast<int>(std::min<uint32_t>(remaining, kInputSize));
-            int got = archive_.ReadAt(static_cast<uint64_t>(data_offset_) + consumed_, input_, chunk);
-            if (got <= 0) {
-                // The entry's data is used up (or unreadable) before its end.
-                stream_done_ = true;
-                break;
+            int got = chunk > 0 ? archive_.ReadAt(static_cast<uint64_t>(data_offset_) + consumed_, input_, chunk) : 0;
+            if (got > 0) {
+                consumed_ += static_cast<uint32_t>(got);
+                stream_.next_in = input_;
+                stream_.avail_in = static_cast<uInt>(got);
+            } else {
+                // The entry's data is used up (or unreadable) before the
+                // stream's end: inflate may still hold output of what it
+                // read, which comes out only when it is asked again.
+                input_left = false;
             }
-            consumed_ += static_cast<uint32_t>(got);
-            stream_.next_in = input_;
-            stream_.avail_in = static_cast<uInt>(got);
         }
+        const uInt room = stream_.avail_out;
         int result = inflate(&stream_, Z_NO_FLUSH);
-        if (result != Z_OK) {
+        const bool stuck = stream_.avail_in == 0 && !input_left && stream_.avail_out == room;
+        if ((result != Z_OK && result != Z_BUF_ERROR) || stuck || (result == Z_BUF_ERROR && stream_.avail_in > 0)) {
             stream_done_ = true;
             break;
         }
