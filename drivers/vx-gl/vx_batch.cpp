@@ -80,6 +80,8 @@ void Draw(const Batch& batch) {
         program = g_state.one_color_program;
     } else if (shape && g_state.plain_program) {
         program = g_state.plain_program;
+    } else if (!shape && g_state.texel_program && OneColor(batch, &color) && Packed(color) == 0xFFFFFFFFu) {
+        program = g_state.texel_program;
     }
     if (program != g_state.current_program && gl.UseProgram) {
         gl.UseProgram(program);

@@ -264,6 +264,7 @@ bool InitVideoDriver(SDL_Window* window, int screen_width, int screen_height) {
     if (g_state.program && gl.UseProgram) gl.UseProgram(g_state.program);
     g_state.current_program = g_state.program;
     g_state.plain_program = g_state.program ? BuildPlainProgram() : 0;
+    g_state.texel_program = g_state.program ? BuildTexelProgram() : 0;
     MakeOneColorProgram();
     SetUniform("ScreenWidth", static_cast<float>(s * screen_width));
     SetUniform("ScreenHeight", static_cast<float>(s * screen_height));
@@ -291,9 +292,11 @@ void CloseVideoDriver() {
     if (g_state.program && gl.DeleteProgram) gl.DeleteProgram(g_state.program);
     if (g_state.plain_program && gl.DeleteProgram) gl.DeleteProgram(g_state.plain_program);
     if (g_state.one_color_program && gl.DeleteProgram) gl.DeleteProgram(g_state.one_color_program);
+    if (g_state.texel_program && gl.DeleteProgram) gl.DeleteProgram(g_state.texel_program);
     g_state.program = 0;
     g_state.plain_program = 0;
     g_state.one_color_program = 0;
+    g_state.texel_program = 0;
     g_state.one_color_set = false;
     g_state.current_program = 0;
     DestroyContext();

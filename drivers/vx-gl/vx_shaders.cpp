@@ -42,6 +42,17 @@ const char kPlainFragmentShader[] =
     "    gl_FragColor = gl_Color;\n"
     "}\n";
 
+// For images drawn in white: texel × white is the texel, and a program that
+// only samples lets the rasteriser copy texels where it can (an unblended
+// rectangle becomes a plain copy) instead of multiplying every one.
+const char kTexelFragmentShader[] =
+    "#version 130\n"
+    "uniform sampler2D textureSampler;\n"
+    "void main()\n"
+    "{\n"
+    "    gl_FragColor = texture2D(textureSampler, gl_TexCoord[0].st);\n"
+    "}\n";
+
 // For shapes of one colour: the colour given once as a uniform. A colour
 // that varies per vertex costs the rasteriser its interpolation for every
 // primitive, even when all vertices agree; a uniform costs nothing, and the
@@ -184,6 +195,8 @@ GLuint QuietProgram(const char* fragment_source) {
 }  // namespace
 
 GLuint BuildPlainProgram() { return QuietProgram(kPlainFragmentShader); }
+
+GLuint BuildTexelProgram() { return QuietProgram(kTexelFragmentShader); }
 
 GLuint BuildOneColorProgram() { return QuietProgram(kOneColorFragmentShader); }
 

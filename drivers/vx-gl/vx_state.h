@@ -92,6 +92,7 @@ struct DriverState {
     // For shapes of one colour: the colour as a uniform, so that the
     // rasteriser interpolates nothing (0 when it could not be made).
     GLuint one_color_program = 0;
+    GLuint texel_program = 0;  // for images in white: the texel alone (0 when it could not be made)
     GLint one_color_location = -1;
     bool one_color_set = false;  // the uniform holds one_color
     uint32_t one_color = 0;
@@ -257,5 +258,8 @@ GLuint BuildPlainProgram();
 // The program for shapes whose vertices all have one colour, given as the
 // uniform "Colour"; 0 when it cannot be made.
 GLuint BuildOneColorProgram();
+// The program for images whose vertices are all white: the texel alone;
+// 0 when it cannot be made.
+GLuint BuildTexelProgram();
 
 }  // namespace vxgl
