@@ -195,6 +195,40 @@ TEST_F(BatchTest, MipmapsAreMadeWhenAnImageIsFirstDrawnMinified) {
     Driver().DestroyImage(image);
 }
 
+// Images drawn in white take a program that samples the texel alone; a
+// batch that also holds the image in a colour must keep that colour, and
+// the white draws after it their texels.
+TEST_F(BatchTest, ImagesInWhiteAndInAColourKeepTheirColoursInOneBatch) {
+    // One clear pixel keeps every draw blended, so that all join one batch.
+    std::vector<PixelRGBA> pixels = Pattern(8, 8);
+    pixels[0].alpha = 0;
+    DriverImage image = Driver().CreateImage(8, 8, pixels.data());
+    auto expect_drawn = [&pixels](int left, PixelRGBA mask) {
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                PixelRGBA p = pixels[static_cast<size_t>(y) * 8 + x];
+                p = p.alpha == 0 ? kBlack
+                                 : PixelRGBA{static_cast<uint8_t>(p.red * mask.red / 255),
+                                             static_cast<uint8_t>(p.green * mask.green / 255),
+                                             static_cast<uint8_t>(p.blue * mask.blue / 255), 255};
+                EXPECT_EQ(Pack(ScreenPixel(left + x, y)), Pack(p)) << left + x << "," << y;
+            }
+        }
+    };
+    Driver().BlitImage(image, 0, 0, BLEND);
+    Driver().BlitImageMask(image, 10, 0, BLEND, kRed, MULTIPLY);
+    Driver().BlitImage(image, 20, 0, BLEND);
+    expect_drawn(0, kWhite);
+    expect_drawn(10, kRed);
+    expect_drawn(20, kWhite);
+    // Then a batch in white alone, and one in a colour after it.
+    Driver().BlitImage(image, 30, 0, BLEND);
+    expect_drawn(30, kWhite);
+    Driver().BlitImageMask(image, 40, 0, BLEND, kGreen, MULTIPLY);
+    expect_drawn(40, kGreen);
+    Driver().DestroyImage(image);
+}
+
 // A batch of points of one colour is drawn with that colour given once; it
 // must follow each new colour, step back for points of several colours and
 // be given again in a new context.
