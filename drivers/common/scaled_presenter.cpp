@@ -36,6 +36,18 @@ void ClearStrip(int window_height, int x, int y, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+// Hands the frame's drawing to the GL before the swap. A swap of a window
+// does that itself, but the swap of a surface that is not a window (SDL's
+// offscreen video driver draws into an EGL pbuffer) does nothing at all: the
+// drawing of frame after frame then piled up unsubmitted in Mesa's llvmpipe
+// (every clear and every draw binned anew) until its scene overflowed, and
+// whenever its threads rasterised such full scenes more slowly than the
+// frames came, they queued up: the process grew by megabytes a minute.
+void SubmitAndSwap(SDL_Window* window) {
+    glFlush();
+    SDL_GL_SwapWindow(window);
+}
+
 }  // namespace
 
 bool ScaledPresenter::LoadFunctions() {
@@ -107,7 +119,7 @@ bool ScaledPresenter::Update(SDL_Window* window, int screen_width, int screen_he
 
 void ScaledPresenter::Present(SDL_Window* window) {
     if (!framebuffer_) {
-        SDL_GL_SwapWindow(window);
+        SubmitAndSwap(window);
         return;
     }
     GLint box[4];
@@ -127,7 +139,7 @@ void ScaledPresenter::Present(SDL_Window* window) {
     const int bottom = h - layout.y - layout.height;
     fb.BlitFramebuffer(0, 0, screen_width_, screen_height_, layout.x, bottom, layout.x + layout.width,
                        bottom + layout.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    SDL_GL_SwapWindow(window);
+    SubmitAndSwap(window);
     fb.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glEnable(GL_SCISSOR_TEST);
     glScissor(box[0], box[1], box[2], box[3]);

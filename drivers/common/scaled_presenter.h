@@ -27,7 +27,8 @@ public:
     bool through_target() const { return framebuffer_ != 0; }
 
     // Copies a finished target frame to the window's back buffer (nothing
-    // when drawing goes to the window), then swaps buffers. Leaves the
+    // when drawing goes to the window), then submits the frame's drawing and
+    // swaps buffers. Leaves the
     // target bound, the scissor test on and the scissor box and clear colour
     // as they were.
     void Present(SDL_Window* window);
