@@ -28,9 +28,8 @@ public:
 
     // Copies a finished target frame to the window's back buffer (nothing
     // when drawing goes to the window), then submits the frame's drawing and
-    // swaps buffers. Leaves the
-    // target bound, the scissor test on and the scissor box and clear colour
-    // as they were.
+    // swaps buffers. Leaves the target bound, the scissor test on and the
+    // scissor box and clear colour as they were.
     void Present(SDL_Window* window);
 
     // Deletes the target and forgets the window size, so that the next
