@@ -36,26 +36,59 @@ void ClearStrip(int window_height, int x, int y, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-// Hands the frame's drawing to the GL before the swap. A swap of a window
-// does that itself, but the swap of a surface that is not a window (SDL's
-// offscreen video driver draws into an EGL pbuffer) does nothing at all: the
-// drawing of frame after frame then piled up unsubmitted in Mesa's llvmpipe
-// (every clear and every draw binned anew) until its scene overflowed, and
-// whenever its threads rasterised such full scenes more slowly than the
-// frames came, they queued up: the process grew by megabytes a minute.
-void SubmitAndSwap(SDL_Window* window) {
-    glFlush();
-    SDL_GL_SwapWindow(window);
+// Fence functions (OpenGL 3.2 or ARB_sync), fetched like the above.
+struct SyncFunctions {
+    PFNGLFENCESYNCPROC FenceSync = nullptr;
+    PFNGLCLIENTWAITSYNCPROC ClientWaitSync = nullptr;
+    PFNGLDELETESYNCPROC DeleteSync = nullptr;
+};
+
+SyncFunctions sync;
+
+// Longest wait for the frame before last; a GL that never finishes it
+// must not hang the game.
+constexpr GLuint64 kFrameWaitNanoseconds = 1000000000;
+
+int MajorVersion() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version ? version[0] - '0' : 0;
 }
 
 }  // namespace
 
+bool ScaledPresenter::LoadSyncFunctions() {
+    if (sync_tried_) return sync_ok_;
+    sync_tried_ = true;
+    const int major = MajorVersion();
+    if (major < 3 && !SDL_GL_ExtensionSupported("GL_ARB_sync")) return false;
+    sync_ok_ = Fetch("glFenceSync", &sync.FenceSync) && Fetch("glClientWaitSync", &sync.ClientWaitSync) &&
+               Fetch("glDeleteSync", &sync.DeleteSync);
+    return sync_ok_;
+}
+
+// Hands the frame's drawing to the GL before the swap, and lets the GL be at
+// most one frame behind. A swap of a window does both itself, but the swap
+// of a surface that is not a window (SDL's offscreen video driver draws into
+// an EGL pbuffer) does nothing at all: the drawing of frame after frame then
+// piled up unsubmitted in Mesa's llvmpipe (every clear and every draw binned
+// anew) until its scene overflowed, and whenever its threads rasterised
+// more slowly than the frames came, the scenes queued up: the process grew
+// by megabytes a minute.
+void ScaledPresenter::SubmitAndSwap(SDL_Window* window) {
+    GLsync frame_end = LoadSyncFunctions() ? sync.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
+    glFlush();
+    SDL_GL_SwapWindow(window);
+    if (previous_frame_end_ != nullptr) {
+        sync.ClientWaitSync(previous_frame_end_, 0, kFrameWaitNanoseconds);
+        sync.DeleteSync(previous_frame_end_);
+    }
+    previous_frame_end_ = frame_end;
+}
+
 bool ScaledPresenter::LoadFunctions() {
     if (functions_tried_) return functions_ok_;
     functions_tried_ = true;
-    int major = 0;
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version) major = version[0] - '0';
+    const int major = MajorVersion();
     // Some GL libraries hand out a stub for any name.
     if (major < 3 && !SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) return false;
     functions_ok_ = Fetch("glGenFramebuffers", &fb.GenFramebuffers) &&
@@ -155,6 +188,8 @@ void ScaledPresenter::DeleteTarget() {
 
 void ScaledPresenter::Release() {
     DeleteTarget();
+    if (previous_frame_end_ != nullptr) sync.DeleteSync(previous_frame_end_);
+    previous_frame_end_ = nullptr;
     window_width_ = -1;
     window_height_ = -1;
 }

@@ -27,9 +27,10 @@ public:
     bool through_target() const { return framebuffer_ != 0; }
 
     // Copies a finished target frame to the window's back buffer (nothing
-    // when drawing goes to the window), then submits the frame's drawing and
-    // swaps buffers. Leaves the target bound, the scissor test on and the
-    // scissor box and clear colour as they were.
+    // when drawing goes to the window), then submits the frame's drawing,
+    // swaps buffers and waits until the GL has finished the frame before (it
+    // may be one frame behind, no more). Leaves the target bound, the
+    // scissor test on and the scissor box and clear colour as they were.
     void Present(SDL_Window* window);
 
     // Deletes the target and forgets the window size, so that the next
@@ -39,6 +40,8 @@ public:
 
 private:
     bool LoadFunctions();
+    bool LoadSyncFunctions();
+    void SubmitAndSwap(SDL_Window* window);
     bool CreateTarget(int width, int height);
     void DeleteTarget();
 
@@ -50,6 +53,9 @@ private:
     int window_height_ = -1;
     bool functions_tried_ = false;
     bool functions_ok_ = false;
+    bool sync_tried_ = false;
+    bool sync_ok_ = false;
+    GLsync previous_frame_end_ = nullptr;  // the fence after the last frame presented
 };
 
 }  // namespace driver_common
