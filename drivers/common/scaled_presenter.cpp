@@ -45,8 +45,8 @@ struct SyncFunctions {
 
 SyncFunctions sync;
 
-// Longest wait for the frame before last; a GL that never finishes it
-// must not hang the game.
+// Longest wait for an earlier frame; a GL that never finishes it must not
+// hang the game.
 constexpr GLuint64 kFrameWaitNanoseconds = 1000000000;
 
 int MajorVersion() {
@@ -67,7 +67,7 @@ bool ScaledPresenter::LoadSyncFunctions() {
 }
 
 // Hands the frame's drawing to the GL before the swap, and lets the GL be at
-// most one frame behind. A swap of a window does both itself, but the swap
+// most kFramesAhead frames behind. A swap of a window does both itself, but the swap
 // of a surface that is not a window (SDL's offscreen video driver draws into
 // an EGL pbuffer) does nothing at all: the drawing of frame after frame then
 // piled up unsubmitted in Mesa's llvmpipe (every clear and every draw binned
@@ -78,11 +78,13 @@ void ScaledPresenter::SubmitAndSwap(SDL_Window* window) {
     GLsync frame_end = LoadSyncFunctions() ? sync.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
     glFlush();
     SDL_GL_SwapWindow(window);
-    if (previous_frame_end_ != nullptr) {
-        sync.ClientWaitSync(previous_frame_end_, 0, kFrameWaitNanoseconds);
-        sync.DeleteSync(previous_frame_end_);
+    GLsync oldest = frame_ends_[0];
+    if (oldest != nullptr) {
+        sync.ClientWaitSync(oldest, 0, kFrameWaitNanoseconds);
+        sync.DeleteSync(oldest);
     }
-    previous_frame_end_ = frame_end;
+    for (int i = 1; i < kFramesAhead; ++i) frame_ends_[i - 1] = frame_ends_[i];
+    frame_ends_[kFramesAhead - 1] = frame_end;
 }
 
 bool ScaledPresenter::LoadFunctions() {
@@ -188,8 +190,10 @@ void ScaledPresenter::DeleteTarget() {
 
 void ScaledPresenter::Release() {
     DeleteTarget();
-    if (previous_frame_end_ != nullptr) sync.DeleteSync(previous_frame_end_);
-    previous_frame_end_ = nullptr;
+    for (GLsync& frame_end : frame_ends_) {
+        if (frame_end != nullptr) sync.DeleteSync(frame_end);
+        frame_end = nullptr;
+    }
     window_width_ = -1;
     window_height_ = -1;
 }

@@ -17,6 +17,10 @@ namespace driver_common {
 
 class ScaledPresenter {
 public:
+    // Frames the GL may still be drawing when a flip returns, as with a
+    // swap chain of a window.
+    static constexpr int kFramesAhead = 2;
+
     // Looks at the window's drawable size and chooses how the next frames are
     // drawn: into the window when it is direct_scale × the screen, otherwise
     // into the target. True when that choice changed (the driver then sets
@@ -28,8 +32,8 @@ public:
 
     // Copies a finished target frame to the window's back buffer (nothing
     // when drawing goes to the window), then submits the frame's drawing,
-    // swaps buffers and waits until the GL has finished the frame before (it
-    // may be one frame behind, no more). Leaves the target bound, the
+    // swaps buffers and waits until the GL is no more than kFramesAhead
+    // frames behind. Leaves the target bound, the
     // scissor test on and the scissor box and clear colour as they were.
     void Present(SDL_Window* window);
 
@@ -55,7 +59,8 @@ private:
     bool functions_ok_ = false;
     bool sync_tried_ = false;
     bool sync_ok_ = false;
-    GLsync previous_frame_end_ = nullptr;  // the fence after the last frame presented
+    // Fences after the last frames presented, oldest first.
+    GLsync frame_ends_[kFramesAhead] = {};
 };
 
 }  // namespace driver_common
