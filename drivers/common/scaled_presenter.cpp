@@ -67,13 +67,13 @@ bool ScaledPresenter::LoadSyncFunctions() {
 }
 
 // Hands the frame's drawing to the GL before the swap, and lets the GL be at
-// most kFramesAhead frames behind. A swap of a window does both itself, but the swap
-// of a surface that is not a window (SDL's offscreen video driver draws into
-// an EGL pbuffer) does nothing at all: the drawing of frame after frame then
-// piled up unsubmitted in Mesa's llvmpipe (every clear and every draw binned
-// anew) until its scene overflowed, and whenever its threads rasterised
-// more slowly than the frames came, the scenes queued up: the process grew
-// by megabytes a minute.
+// most kFramesAhead frames behind. A swap of a window does both itself, but
+// the swap of a surface that is not a window (SDL's offscreen video driver
+// draws into an EGL pbuffer) does nothing at all: the drawing of frame after
+// frame then piled up unsubmitted in Mesa's llvmpipe (every clear and every
+// draw binned anew) until its scene overflowed, and whenever its threads
+// rasterised more slowly than the frames came, the scenes queued up: the
+// process grew by megabytes a minute, to gigabytes on a busy machine.
 void ScaledPresenter::SubmitAndSwap(SDL_Window* window) {
     GLsync frame_end = LoadSyncFunctions() ? sync.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
     glFlush();

@@ -33,8 +33,8 @@ public:
     // Copies a finished target frame to the window's back buffer (nothing
     // when drawing goes to the window), then submits the frame's drawing,
     // swaps buffers and waits until the GL is no more than kFramesAhead
-    // frames behind. Leaves the target bound, the
-    // scissor test on and the scissor box and clear colour as they were.
+    // frames behind. Leaves the target bound, the scissor test on and the
+    // scissor box and clear colour as they were.
     void Present(SDL_Window* window);
 
     // Deletes the target and forgets the window size, so that the next
