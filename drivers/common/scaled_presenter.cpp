@@ -36,14 +36,61 @@ void ClearStrip(int window_height, int x, int y, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+// Fence functions (OpenGL 3.2 or ARB_sync), fetched like the above.
+struct SyncFunctions {
+    PFNGLFENCESYNCPROC FenceSync = nullptr;
+    PFNGLCLIENTWAITSYNCPROC ClientWaitSync = nullptr;
+    PFNGLDELETESYNCPROC DeleteSync = nullptr;
+};
+
+SyncFunctions sync;
+
+// Longest wait for an earlier frame; a GL that never finishes it must not
+// hang the game.
+constexpr GLuint64 kFrameWaitNanoseconds = 1000000000;
+
+int MajorVersion() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version ? version[0] - '0' : 0;
+}
+
 }  // namespace
+
+bool ScaledPresenter::LoadSyncFunctions() {
+    if (sync_tried_) return sync_ok_;
+    sync_tried_ = true;
+    const int major = MajorVersion();
+    if (major < 3 && !SDL_GL_ExtensionSupported("GL_ARB_sync")) return false;
+    sync_ok_ = Fetch("glFenceSync", &sync.FenceSync) && Fetch("glClientWaitSync", &sync.ClientWaitSync) &&
+               Fetch("glDeleteSync", &sync.DeleteSync);
+    return sync_ok_;
+}
+
+// Hands the frame's drawing to the GL before the swap, and lets the GL be at
+// most kFramesAhead frames behind. A swap of a window does both itself, but
+// the swap of a surface that is not a window (SDL's offscreen video driver
+// draws into an EGL pbuffer) does nothing at all: the drawing of frame after
+// frame then piled up unsubmitted in Mesa's llvmpipe (every clear and every
+// draw binned anew) until its scene overflowed, and whenever its threads
+// rasterised more slowly than the frames came, the scenes queued up: the
+// process grew by megabytes a minute, to gigabytes on a busy machine.
+void ScaledPresenter::SubmitAndSwap(SDL_Window* window) {
+    GLsync frame_end = LoadSyncFunctions() ? sync.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
+    glFlush();
+    SDL_GL_SwapWindow(window);
+    GLsync oldest = frame_ends_[0];
+    if (oldest != nullptr) {
+        sync.ClientWaitSync(oldest, 0, kFrameWaitNanoseconds);
+        sync.DeleteSync(oldest);
+    }
+    for (int i = 1; i < kFramesAhead; ++i) frame_ends_[i - 1] = frame_ends_[i];
+    frame_ends_[kFramesAhead - 1] = frame_end;
+}
 
 bool ScaledPresenter::LoadFunctions() {
     if (functions_tried_) return functions_ok_;
     functions_tried_ = true;
-    int major = 0;
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version) major = version[0] - '0';
+    const int major = MajorVersion();
     // Some GL libraries hand out a stub for any name.
     if (major < 3 && !SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) return false;
     functions_ok_ = Fetch("glGenFramebuffers", &fb.GenFramebuffers) &&
@@ -107,7 +154,7 @@ bool ScaledPresenter::Update(SDL_Window* window, int screen_width, int screen_he
 
 void ScaledPresenter::Present(SDL_Window* window) {
     if (!framebuffer_) {
-        SDL_GL_SwapWindow(window);
+        SubmitAndSwap(window);
         return;
     }
     GLint box[4];
@@ -127,7 +174,7 @@ void ScaledPresenter::Present(SDL_Window* window) {
     const int bottom = h - layout.y - layout.height;
     fb.BlitFramebuffer(0, 0, screen_width_, screen_height_, layout.x, bottom, layout.x + layout.width,
                        bottom + layout.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    SDL_GL_SwapWindow(window);
+    SubmitAndSwap(window);
     fb.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glEnable(GL_SCISSOR_TEST);
     glScissor(box[0], box[1], box[2], box[3]);
@@ -143,6 +190,10 @@ void ScaledPresenter::DeleteTarget() {
 
 void ScaledPresenter::Release() {
     DeleteTarget();
+    for (GLsync& frame_end : frame_ends_) {
+        if (frame_end != nullptr) sync.DeleteSync(frame_end);
+        frame_end = nullptr;
+    }
     window_width_ = -1;
     window_height_ = -1;
 }

@@ -17,6 +17,10 @@ namespace driver_common {
 
 class ScaledPresenter {
 public:
+    // Frames the GL may still be drawing when a flip returns, as with a
+    // swap chain of a window.
+    static constexpr int kFramesAhead = 2;
+
     // Looks at the window's drawable size and chooses how the next frames are
     // drawn: into the window when it is direct_scale × the screen, otherwise
     // into the target. True when that choice changed (the driver then sets
@@ -27,9 +31,10 @@ public:
     bool through_target() const { return framebuffer_ != 0; }
 
     // Copies a finished target frame to the window's back buffer (nothing
-    // when drawing goes to the window), then swaps buffers. Leaves the
-    // target bound, the scissor test on and the scissor box and clear colour
-    // as they were.
+    // when drawing goes to the window), then submits the frame's drawing,
+    // swaps buffers and waits until the GL is no more than kFramesAhead
+    // frames behind. Leaves the target bound, the scissor test on and the
+    // scissor box and clear colour as they were.
     void Present(SDL_Window* window);
 
     // Deletes the target and forgets the window size, so that the next
@@ -39,6 +44,8 @@ public:
 
 private:
     bool LoadFunctions();
+    bool LoadSyncFunctions();
+    void SubmitAndSwap(SDL_Window* window);
     bool CreateTarget(int width, int height);
     void DeleteTarget();
 
@@ -50,6 +57,10 @@ private:
     int window_height_ = -1;
     bool functions_tried_ = false;
     bool functions_ok_ = false;
+    bool sync_tried_ = false;
+    bool sync_ok_ = false;
+    // Fences after the last frames presented, oldest first.
+    GLsync frame_ends_[kFramesAhead] = {};
 };
 
 }  // namespace driver_common
