@@ -106,6 +106,12 @@ void BoundMngLoops(std::vector<uint8_t>& bytes) {
             while (!open.empty() && open.back().level >= level) open.pop_back();
         } else if (std::memcmp(type, "TERM", 4) == 0 && length >= 10) {
             Limit(chunk, length, 6, kMaxMngTurns);
+        } else if (std::memcmp(type, "MAGN", 4) == 0 && length >= 4 && chunk[10] == 0xff && chunk[11] == 0xff) {
+            // A magnification up to object 65535 never ends: the decoder
+            // counts the objects in 16 bits. Object 65535 is left out.
+            const bool checksum_was_right = Checksum(chunk + 4, length) == BigEndian(chunk + 8 + length);
+            chunk[11] = 0xfe;
+            if (checksum_was_right) PutBigEndian(chunk + 8 + length, Checksum(chunk + 4, length));
         }
     });
 }

@@ -12,8 +12,10 @@
 
 constexpr uint32_t kMaxMngTurns = 10000;
 
-// Rewrites the repeat counts (and the checksums of the chunks it changes,
-// when they were right) in the bytes of an MNG file. Anything that is not an
+// Rewrites the repeat counts, and a magnification's last object 65535 (which
+// libmng, counting objects in 16 bits, would magnify for ever) as 65534, and
+// the checksums of the chunks it changes when they were right, in the bytes
+// of an MNG file. Anything that is not an
 // MNG datastream is left as it is.
 void BoundMngLoops(std::vector<uint8_t>& bytes);
 

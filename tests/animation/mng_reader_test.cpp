@@ -175,6 +175,17 @@ TEST(MngReaderTest, LoopsOfManyTurnsEnd) {
     }
 }
 
+// A magnification up to the last object number (65535) would never end in
+// libmng, which counts objects in 16 bits: the file opens and plays.
+TEST(MngReaderTest, AMagnificationUpToTheLastObjectEnds) {
+    const Bytes magnified = Concat({kMngSignature, Mhdr(2, 2, 10), Chunk("MAGN", {0x00, 0xfc, 0xff, 0xff, 0x02}),
+                                    PngImage(2, 2, std::vector<PixelRGBA>(4, kRed)), Chunk("MEND", {})});
+    auto opened = Open(magnified, "a.mng");
+    ASSERT_NE(opened->animation, nullptr);
+    bool ok = false;
+    EXPECT_EQ(Colors(Next(*opened->animation, &ok)), Same(kRed, 4));
+}
+
 // A loop of frames without delays never waits for the timer; one read still
 // ends (with a failure) instead of playing on for ever.
 TEST(MngReaderTest, AnEndlessLoopWithoutDelaysEndsTheRead) {
