@@ -7,7 +7,7 @@
 
 #include "engine/map/spriteset.h"
 #include "engine/storage/default_file_system.h"
-#include "tests/map-engine/map_file_builder.h"
+#include "tests/map-engine/walk_game_files.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/test_pad.h"
 
@@ -22,20 +22,7 @@ std::vector<std::string> RunPersons(const std::string& parameters, const std::st
     engine.directory().WriteFile("system/gamecontrollerdb.txt", TestPadMapping());
     if (!ini.empty()) engine.directory().WriteFile("engine.ini", engine.directory().ReadFile("engine.ini") + ini);
     const std::string game = engine.path() + "/games/persons";
-    std::filesystem::create_directories(game + "/maps");
-    std::filesystem::create_directories(game + "/spritesets");
-    TestMap map;
-    for (int i = 0; i < 3; ++i) map.tiles.push_back(PatternTile(i));
-    map.layers.push_back(MakeLayer(20, 15, [](int x, int y) { return (x + y) % 3; }));
-    map.layers[0].segments.push_back({0, 40, 320, 40});
-    WriteBytes(game + "/maps/walk.rmp", EncodeMap(map));
-    CSpriteset walker;
-    EXPECT_TRUE(walker.Create(16, 16, 1, 4, 1));
-    const char* names[4] = {"north", "east", "south", "west"};
-    for (int d = 0; d < 4; ++d) walker.SetDirectionName(d, names[d]);
-    walker.SetBase(SpriteBase{0, 0, 15, 15});
-    walker.CopyBaseToUnscaled();
-    EXPECT_TRUE(walker.Save(GetHostFileSystem(), (game + "/spritesets/walker.rss").c_str()));
+    WriteWalkGameFiles(game, {{0, 40, 320, 40}});
     EngineRunResult result = engine.Run({"-game", "persons", "-parameters", parameters}, feed + "20000 close\n");
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(result.out.find("Script error"), std::string::npos) << result.out;

@@ -8,7 +8,7 @@
 
 #include "engine/map/spriteset.h"
 #include "engine/storage/default_file_system.h"
-#include "tests/map-engine/map_file_builder.h"
+#include "tests/map-engine/walk_game_files.h"
 #include "tests/support/engine_run.h"
 
 namespace {
@@ -19,19 +19,7 @@ std::vector<std::string> RunHelpers(const std::string& parameters, const std::st
     EngineRun engine({"helpers"});
     const std::string game = engine.path() + "/games/helpers";
     if (parameters == "talk") {
-        std::filesystem::create_directories(game + "/maps");
-        std::filesystem::create_directories(game + "/spritesets");
-        TestMap map;
-        for (int i = 0; i < 3; ++i) map.tiles.push_back(PatternTile(i));
-        map.layers.push_back(MakeLayer(20, 15, [](int x, int y) { return (x + y) % 3; }));
-        WriteBytes(game + "/maps/walk.rmp", EncodeMap(map));
-        CSpriteset walker;
-        EXPECT_TRUE(walker.Create(16, 16, 1, 4, 1));
-        const char* names[4] = {"north", "east", "south", "west"};
-        for (int d = 0; d < 4; ++d) walker.SetDirectionName(d, names[d]);
-        walker.SetBase(SpriteBase{0, 0, 15, 15});
-        walker.CopyBaseToUnscaled();
-        EXPECT_TRUE(walker.Save(GetHostFileSystem(), (game + "/spritesets/walker.rss").c_str()));
+        WriteWalkGameFiles(game);
     }
     EngineRunResult result = engine.Run({"-game", "helpers", "-parameters", parameters}, feed + "30000 close\n");
     EXPECT_EQ(result.out.find("Script error"), std::string::npos) << result.out;
