@@ -1,7 +1,8 @@
 // Drawing state of blits and primitives. Blits draw textured quads blended by
-// their mode; every primitive draws untextured with BLEND. Runs of blits (a
-// tile map) or of shapes change no state between them: each side puts the
-// state it needs in place only when the last drawing left another.
+// their mode; every primitive draws untextured with BLEND, blending turned off
+// for one whose colours are all opaque. Runs of blits (a tile map) or of
+// shapes change no state between them: each side puts the state it needs in
+// place only when the last drawing left another.
 #include "drivers/talvek_gl/gl_state.h"
 
 #ifndef GL_FUNC_ADD
