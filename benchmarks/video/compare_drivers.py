@@ -9,6 +9,13 @@ size. The rounds interleave all five programs, so that a machine that slows
 down for a while slows all of them alike; the median leaves out the rounds
 it hit hardest without favouring a lucky one.
 
+A count moves in steps where the rasteriser is the limit (most shapes at
+Scale=1): the timed loop queues about 10 ms of drawing before it waits for
+it, and when that takes a few hundred milliseconds to render, the second holds
+only a few such waits and the count is their number times the operations
+queued in each. One wait more or less moves such a count by up to a third, so
+run seven rounds or more and read a single ratio of 0.8 with care.
+
     xvfb-run -a -s "-screen 0 1280x1024x24" \\
         benchmarks/video/compare_drivers.py build [rounds]
 """

@@ -1,7 +1,8 @@
 // Drawing state of blits and primitives. Blits draw textured quads blended by
-// their mode; every primitive draws untextured with BLEND. Runs of blits (a
-// tile map) or of shapes change no state between them: each side puts the
-// state it needs in place only when the last drawing left another.
+// their mode; every primitive draws untextured with BLEND, blending turned off
+// for one whose colours are all opaque. Runs of blits (a tile map) or of
+// shapes change no state between them: each side puts the state it needs in
+// place only when the last drawing left another.
 #include "drivers/talvek_gl/gl_state.h"
 
 #ifndef GL_FUNC_ADD
@@ -67,6 +68,14 @@ void SetBlending(bool on) {
     g_state.blending = on;
 }
 
+void BeginUntextured(GLenum primitive, bool blending) {
+    g_state.freshly_cleared = false;
+    UseTexturing(false);
+    if (g_state.blend_class != MODE_BLEND) ApplyBlend(MODE_BLEND);
+    SetBlending(blending);
+    glBegin(primitive);
+}
+
 }  // namespace
 
 void ResetRenderState() {
@@ -89,13 +98,11 @@ void PrepareBlit(int mode) {
     if (g_state.blend_class != blend_class) ApplyBlend(blend_class);
 }
 
-void BeginShape(GLenum primitive) {
-    g_state.freshly_cleared = false;
-    UseTexturing(false);
-    if (g_state.blend_class != MODE_BLEND) ApplyBlend(MODE_BLEND);
-    SetBlending(true);
-    glBegin(primitive);
-}
+void BeginShape(GLenum primitive) { BeginUntextured(primitive, true); }
+
+// Source alpha 255 makes BLEND's result the source colour exactly, also
+// between vertices: alpha interpolated between opaque ones stays opaque.
+void BeginOpaqueShape(GLenum primitive) { BeginUntextured(primitive, g_state.filter == GL_LINEAR); }
 
 // Source alpha 255 makes BLEND's result the source colour exactly; the
 // margins of one-to-one sampling keep every texel inside the image.

@@ -9,10 +9,22 @@ using namespace talvek_gl;
 
 namespace {
 
+// Shapes in opaque colours only are drawn without blending, which would not
+// change them.
+void BeginShapeIn(GLenum primitive, const PixelRGBA* colors, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (colors[i].alpha != 255) {
+            BeginShape(primitive);
+            return;
+        }
+    }
+    BeginOpaqueShape(primitive);
+}
+
 // One primitive through every point of a series, in array order.
 void DrawSeries(GLenum primitive, DriverPoint** points, int length, PixelRGBA color) {
     if (color.alpha == 0 || !points || length <= 0) return;
-    BeginShape(primitive);
+    BeginShapeIn(primitive, &color, 1);
     SetColor(color);
     for (int i = 0; i < length; ++i) glVertex2i(points[i]->x, points[i]->y);
     glEnd();
@@ -21,7 +33,7 @@ void DrawSeries(GLenum primitive, DriverPoint** points, int length, PixelRGBA co
 }  // namespace
 
 void DrawPoint(int x, int y, PixelRGBA color) {
-    BeginShape(GL_POINTS);
+    BeginShapeIn(GL_POINTS, &color, 1);
     SetColor(color);
     glVertex2i(x, y);
     glEnd();
@@ -32,7 +44,7 @@ void DrawPointSeries(DriverPoint** points, int length, PixelRGBA color) {
 }
 
 void DrawLine(const int x[2], const int y[2], PixelRGBA color) {
-    BeginShape(GL_LINES);
+    BeginShapeIn(GL_LINES, &color, 1);
     SetColor(color);
     glVertex2i(x[0], y[0]);
     glVertex2i(x[1], y[1]);
@@ -40,7 +52,7 @@ void DrawLine(const int x[2], const int y[2], PixelRGBA color) {
 }
 
 void DrawGradientLine(const int x[2], const int y[2], const PixelRGBA colors[2]) {
-    BeginShape(GL_LINES);
+    BeginShapeIn(GL_LINES, colors, 2);
     SetColor(colors[0]);
     glVertex2i(x[0], y[0]);
     SetColor(colors[1]);
@@ -60,14 +72,14 @@ void DrawLineSeries(DriverPoint** points, int length, PixelRGBA color, int type)
 }
 
 void DrawTriangle(const int x[3], const int y[3], PixelRGBA color) {
-    BeginShape(GL_TRIANGLES);
+    BeginShapeIn(GL_TRIANGLES, &color, 1);
     SetColor(color);
     for (int i = 0; i < 3; ++i) glVertex2i(x[i], y[i]);
     glEnd();
 }
 
 void DrawGradientTriangle(const int x[3], const int y[3], const PixelRGBA colors[3]) {
-    BeginShape(GL_TRIANGLES);
+    BeginShapeIn(GL_TRIANGLES, colors, 3);
     for (int i = 0; i < 3; ++i) {
         SetColor(colors[i]);
         glVertex2i(x[i], y[i]);
@@ -85,7 +97,7 @@ void DrawRectangle(int x, int y, int width, int height, PixelRGBA color) {
         ClearTo(color);
         return;
     }
-    BeginShape(GL_QUADS);
+    BeginShapeIn(GL_QUADS, &color, 1);
     SetColor(color);
     QuadVertex(quad.left, quad.top);
     QuadVertex(quad.right, quad.top);
@@ -99,7 +111,7 @@ void DrawRectangle(int x, int y, int width, int height, PixelRGBA color) {
 void DrawGradientRectangle(int x, int y, int width, int height, const PixelRGBA colors[4]) {
     const int right = SaturateToInt(int64_t{x} + width);
     const int bottom = SaturateToInt(int64_t{y} + height);
-    BeginShape(GL_QUADS);
+    BeginShapeIn(GL_QUADS, colors, 4);
     SetColor(colors[0]);
     glVertex2i(x, y);
     SetColor(colors[1]);
@@ -139,7 +151,7 @@ void DrawOutlinedRectangle(int x, int y, int width, int height, int size, PixelR
     const int64_t top = y;
     const int64_t bottom = int64_t{y} + height - 1;
 
-    BeginShape(GL_LINES);
+    BeginShapeIn(GL_LINES, &color, 1);
     SetColor(color);
     each_row(top, top + size - 1, [&](int j) { segment(left, right, j); });
     each_row(bottom - size + 1, bottom, [&](int j) { segment(left, right, j); });

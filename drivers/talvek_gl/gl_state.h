@@ -112,6 +112,10 @@ void ResetRenderState();
 void PrepareBlit(int mode);
 // Texturing off, BLEND, then glBegin(primitive).
 void BeginShape(GLenum primitive);
+// The same for a shape whose every colour is opaque: BLEND would write those
+// colours unchanged, so blending is turned off, which spares the rasteriser
+// reading the screen back. Smoothed shapes keep it for their soft edges.
+void BeginOpaqueShape(GLenum primitive);
 // Blending for a textured draw after PrepareBlit. A BLEND-mode blit of an
 // opaque image in an opaque colour, its texels sampled one to one (nearest,
 // not reduced), writes its source colours unchanged: blending is then turned

@@ -283,5 +283,55 @@ TEST_F(PrimitivesTest, BlitInAddModeLeavesPrimitivesBlendingNormally) {
     EXPECT_NEAR(blended.green, 50, 1);
 }
 
+// Opaque shapes (drawn without blending) cover what lies under them with the
+// very pixels they give on black, and a translucent shape after one of them
+// blends again.
+TEST_F(PrimitivesTest, OpaqueShapesCoverWhatIsUnderThemAndTranslucentOnesStillBlend) {
+    const PixelRGBA ramp[4] = {kRed, kGreen, kBlue, kWhite};
+    const int x[4] = {2, 40, 30, 4};
+    const int y[4] = {3, 8, 40, 36};
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+    };
+    const Case cases[] = {
+        {"point", [] { Driver().DrawPoint(9, 9, kRed); }},
+        {"points", [] { Driver().DrawPointSeries(Points({{3, 3}, {20, 9}}), 2, kGreen); }},
+        {"line", [&] { Driver().DrawLine(x, y, kWhite); }},
+        {"gradient line", [&] { Driver().DrawGradientLine(x, y, ramp); }},
+        {"line loop", [] { Driver().DrawLineSeries(Points({{2, 2}, {30, 5}, {9, 30}}), 3, kBlue, LINE_LOOP); }},
+        {"triangle", [&] { Driver().DrawTriangle(x, y, kGreen); }},
+        {"gradient triangle", [&] { Driver().DrawGradientTriangle(x, y, ramp); }},
+        {"rectangle", [] { Driver().DrawRectangle(5, 6, 30, 20, kWhite); }},
+        {"gradient rectangle", [&] { Driver().DrawGradientRectangle(3, 2, 41, 37, ramp); }},
+        {"outlined rectangle", [] { Driver().DrawOutlinedRectangle(2, 3, 40, 30, 3, kRed); }},
+    };
+    const PixelRGBA ground = {90, 60, 30, 255};
+    const PixelRGBA glass = {0, 0, 200, 128};
+    for (const Case& c : cases) {
+        ResetTestScreen();
+        c.draw();
+        const std::vector<PixelRGBA> on_black = GrabScreen();
+        ResetTestScreen();
+        Driver().DrawRectangle(0, 0, GetScreenWidth(), GetScreenHeight(), ground);
+        c.draw();
+        const std::vector<PixelRGBA> covered = GrabScreen();
+        Driver().DrawRectangle(0, 0, GetScreenWidth(), GetScreenHeight(), glass);
+        const std::vector<PixelRGBA> glazed = GrabScreen();
+        int shape_pixels = 0;
+        for (size_t i = 0; i < covered.size(); ++i) {
+            const bool in_shape = Pack(on_black[i]) != Pack(kBlack);
+            shape_pixels += in_shape;
+            const PixelRGBA under = in_shape ? on_black[i] : ground;
+            ASSERT_EQ(Pack(covered[i]), Pack(under)) << c.name << " at " << i << ": " << Describe(covered[i]);
+            // The glass over it: under · 127 / 255, and 200 · 128 / 255 more in blue.
+            ASSERT_NEAR(glazed[i].red, under.red * 127 / 255, 1) << c.name << " at " << i;
+            ASSERT_NEAR(glazed[i].green, under.green * 127 / 255, 1) << c.name << " at " << i;
+            ASSERT_NEAR(glazed[i].blue, (200 * 128 + under.blue * 127) / 255, 1) << c.name << " at " << i;
+        }
+        EXPECT_GT(shape_pixels, 0) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace talvek_test
