@@ -48,7 +48,10 @@ TEST(HardEndsTest, SigtermEndsALoopInAnEvaluatedScript) {
 }
 
 // The address space is bounded so that the game's blocks exhaust it quickly
-// without filling the machine's memory. The error screen is drawn after the
+// without filling the machine's memory. Which gives out first depends on
+// timing: an allocation that fails ("out of memory") or the script memory
+// limit, checked every few milliseconds ("Out of script memory"); the run
+// must end the same way after either. The error screen is drawn after the
 // run's script memory is given back; a key ends it and the first game runs
 // again.
 TEST(HardEndsTest, RunningOutOfMemoryEndsOnTheErrorScreen) {
@@ -61,7 +64,7 @@ TEST(HardEndsTest, RunningOutOfMemoryEndsOnTheErrorScreen) {
                                              "1500 press KEY_ENTER\n2500 press KEY_ENTER\n4000 press KEY_ENTER\n"
                                              "30000 close\n");
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
-    EXPECT_TRUE(Contains(result.out, "out of memory")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "out of memory") || Contains(result.out, "Out of script memory")) << result.out;
     EXPECT_EQ(engine.LogEntries("memory_host", "result.log"), (std::vector<std::string>{"started", "back"}));
 }
 
