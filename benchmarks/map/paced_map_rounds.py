@@ -33,6 +33,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "video"))
 import measure_games  # noqa: E402  (engine_folder, the driver configurations and the steady window)
+import compare_love  # noqa: E402  (love_folder)
 import map_scene_rounds  # noqa: E402  (write_scene)
 
 FRAMES = 600  # ten seconds at 60 fps
@@ -91,11 +92,8 @@ def love_use(scaled, nosleep):
     """None without `love`."""
     if not shutil.which("love"):
         return None
-    folder = tempfile.mkdtemp(prefix="talvek_love_map_")
+    folder = compare_love.love_folder()
     try:
-        shutil.copy(os.path.join(HERE, "love_anchor", "main.lua"), folder)
-        for name in ("conf.lua", "loop.lua"):  # shared with the video anchors
-            shutil.copy(os.path.join(HERE, "..", "video", "love_anchor", name), folder)
         arguments = ["paced"] + (["scale"] if scaled else []) + (["nosleep"] if nosleep else [])
         env = dict(os.environ)
         if not env.get("DISPLAY"):

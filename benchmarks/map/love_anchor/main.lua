@@ -20,8 +20,7 @@ local kScreenWidth, kScreenHeight = 320, 240
 local atlas, quads, batches, layers, sprite
 local persons = {}
 local camera_x, camera_y = 512 - kScreenWidth / 2, 512 - kScreenHeight / 2
-local scaled, paced, count_frames = false, false, nil
-local start, next_frame = 0, 0
+local scaled, paced, count_frames, pace = false, false, nil, nil
 
 -- The engine scene's generator: a 32-bit linear congruential sequence.
 local seed = 99
@@ -81,16 +80,7 @@ function love.load(args)
     end
     sprite = MakeSprite()
     count_frames = loop.FrameCounter()
-    start = love.timer.getTime()
-end
-
--- Sleeps until the next sixtieth of a second; ends the run after ten seconds.
-local function Pace()
-    local now = love.timer.getTime()
-    if now - start >= 10 then love.event.quit() end
-    if next_frame == 0 then next_frame = now end
-    next_frame = next_frame + 1 / 60
-    if next_frame > now then love.timer.sleep(next_frame - now) end
+    pace = loop.Pacer()
 end
 
 local function DrawLayer(l)
@@ -124,6 +114,6 @@ function love.draw()
 end
 
 function love.update()
-    if paced then return Pace() end
+    if paced then return pace() end
     count_frames()
 end
