@@ -8,10 +8,12 @@ Scale=1, and the LÖVE anchor (love_anchor/: one atlas image, one SpriteBatch
 per layer refilled every frame, the persons after layer 1) at 320 x 240 and
 at 640 x 480 scaled 2x, each as LÖVE comes and without the 1 ms sleep of its
 loop. Prints the median frame rates and the ratios, Scale 0 and vx-gl
-against LÖVE at 320 x 240, Scale=1 against LÖVE at 640 x 480.
+against LÖVE at 320 x 240, Scale=1 against LÖVE at 640 x 480. Further build
+folders (for example one of an earlier commit) run in the same rounds and
+get their own lines.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" \\
-        benchmarks/map/compare_love.py build [rounds]
+        benchmarks/map/compare_love.py build [rounds] [other-build ...]
 """
 import os
 import re
@@ -59,11 +61,13 @@ def love_fps(scaled, nosleep):
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    builds = [build] + sys.argv[3:]
     ours = {}
     love = {}
     for _ in range(rounds):
         for name, driver, scale, _scaled in ENGINE:
-            ours.setdefault(name, []).append(engine_fps(build, driver, scale))
+            for b in builds:
+                ours.setdefault((name, b), []).append(engine_fps(b, driver, scale))
         for scaled in (False, True):
             for nosleep in (False, True):
                 value = love_fps(scaled, nosleep)
@@ -72,13 +76,15 @@ def main():
     median = lambda values: statistics.median(values) if values else None
     both = lambda values, fmt: " / ".join(fmt % v if v is not None else "-" for v in values)
     print("map scene, frames per second, median of %d rounds; LÖVE as it comes / without the 1 ms sleep" % rounds)
-    print("%-20s %10s %24s %14s" % ("engine", "fps", "LÖVE (same window)", "ratio"))
+    print("%-20s %-24s %10s %24s %14s" % ("engine", "build", "fps", "LÖVE (same window)", "ratio"))
     for name, _driver, _scale, scaled in ENGINE:
-        fps = median(ours[name])
         anchors = [median(love.get((scaled, n), [])) for n in (False, True)]
-        ratios = [fps / a if a else None for a in anchors]
         window = "640x480 2x" if scaled else "320x240"
-        print("%-20s %10.1f %13s %10s %14s" % (name, fps, window, both(anchors, "%.1f"), both(ratios, "%.2f")))
+        for b in builds:
+            fps = median(ours[(name, b)])
+            ratios = [fps / a if a else None for a in anchors]
+            print("%-20s %-24s %10.1f %13s %10s %14s" %
+                  (name, b, fps, window, both(anchors, "%.1f"), both(ratios, "%.2f")))
 
 
 if __name__ == "__main__":

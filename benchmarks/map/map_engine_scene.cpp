@@ -90,6 +90,21 @@ double ChildCpuSeconds() {
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// talvek_gl reads talvek_gl.cfg beside its own file, and the engine
+// directory's system/video is the staged folder that tests run with: the
+// run gets copies of the drivers in a folder of its own, and its settings
+// there, so that they never reach the staged drivers.
+void UseOwnDrivers(const EngineDirectory& directory) {
+    namespace fs = std::filesystem;
+    const fs::path video = directory.PathOf("system/video");
+    fs::remove(video);
+    fs::create_directories(video);
+    for (const char* name : {"talvek_gl.so", "vx-gl.so"})
+        fs::copy_file(StagePath(std::string("system/video/") + name), video / name);
+    directory.WriteFile("system/video/talvek_gl.cfg", "[talvek_gl]\nFullscreen=0\nVSync=0\nScale=" +
+                                                          std::to_string(g_options.scale) + "\nBilinearFilter=0\n");
+}
+
 // Runs the scene; returns the game's (frames, milliseconds) and the
 // processor seconds the run took.
 bool RunScene(const std::string& parameters, const std::string& feed, int* frames, int* ms, double* cpu) {
@@ -97,9 +112,7 @@ bool RunScene(const std::string& parameters, const std::string& feed, int* frame
     g_seed = 99;  // the same scene every run
     WriteScene(engine.path() + "/games/scene");
     engine.directory().WriteFile("engine.ini", "[Video]\nDriver=" + g_options.driver + "\n");
-    engine.directory().WriteFile("system/video/talvek_gl.cfg", "[talvek_gl]\nFullscreen=0\nVSync=0\nScale=" +
-                                                                 std::to_string(g_options.scale) +
-                                                                 "\nBilinearFilter=0\n");
+    UseOwnDrivers(engine.directory());
     std::map<std::string, std::string> env;
     if (g_options.display) env["SDL_VIDEODRIVER"] = "";  // SDL's own choice: the display in DISPLAY
     const double before = ChildCpuSeconds();

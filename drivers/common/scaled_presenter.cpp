@@ -1,5 +1,7 @@
 #include "drivers/common/scaled_presenter.h"
 
+#include <cstring>
+
 #include "drivers/common/whole_scale.h"
 
 namespace driver_common {
@@ -66,15 +68,31 @@ bool ScaledPresenter::LoadSyncFunctions() {
     return sync_ok_;
 }
 
-// Hands the frame's drawing to the GL before the swap, and lets the GL be at
-// most kFramesAhead frames behind. A swap of a window does both itself, but
-// the swap of a surface that is not a window (SDL's offscreen video driver
-// draws into an EGL pbuffer) does nothing at all: the drawing of frame after
-// frame then piled up unsubmitted in Mesa's llvmpipe (every clear and every
-// draw binned anew) until its scene overflowed, and whenever its threads
-// rasterised more slowly than the frames came, the scenes queued up: the
-// process grew by megabytes a minute, to gigabytes on a busy machine.
+// SDL's offscreen video driver draws into an EGL pbuffer, whose swap does
+// nothing at all: the drawing of frame after frame then piled up
+// unsubmitted in Mesa's llvmpipe (every clear and every draw binned anew)
+// until its scene overflowed, and whenever its threads rasterised more
+// slowly than the frames came, the scenes queued up: the process grew by
+// megabytes a minute, to gigabytes on a busy machine. A window's swap hands
+// the frame to the GL and waits while too many are in flight by itself.
+bool ScaledPresenter::SwapBoundsFrames() {
+    if (!surface_checked_) {
+        surface_checked_ = true;
+        const char* video = SDL_GetCurrentVideoDriver();
+        swap_bounds_frames_ = video == nullptr || std::strcmp(video, "offscreen") != 0;
+    }
+    return swap_bounds_frames_;
+}
+
+// Where the swap does not do it, hands the frame's drawing to the GL before
+// the swap and lets the GL be at most kFramesAhead frames behind. On a
+// window the fences would only cost time: a tenth of the frame rate of a
+// map scene on llvmpipe.
 void ScaledPresenter::SubmitAndSwap(SDL_Window* window) {
+    if (SwapBoundsFrames()) {
+        SDL_GL_SwapWindow(window);
+        return;
+    }
     GLsync frame_end = LoadSyncFunctions() ? sync.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
     glFlush();
     SDL_GL_SwapWindow(window);

@@ -31,10 +31,11 @@ public:
     bool through_target() const { return framebuffer_ != 0; }
 
     // Copies a finished target frame to the window's back buffer (nothing
-    // when drawing goes to the window), then submits the frame's drawing,
-    // swaps buffers and waits until the GL is no more than kFramesAhead
-    // frames behind. Leaves the target bound, the scissor test on and the
-    // scissor box and clear colour as they were.
+    // when drawing goes to the window) and swaps buffers. On a surface whose
+    // swap submits nothing (SDL's offscreen driver) it submits the frame's
+    // drawing first and then waits until the GL is no more than
+    // kFramesAhead frames behind. Leaves the target bound, the scissor test
+    // on and the scissor box and clear colour as they were.
     void Present(SDL_Window* window);
 
     // Deletes the target and forgets the window size, so that the next
@@ -45,6 +46,7 @@ public:
 private:
     bool LoadFunctions();
     bool LoadSyncFunctions();
+    bool SwapBoundsFrames();
     void SubmitAndSwap(SDL_Window* window);
     bool CreateTarget(int width, int height);
     void DeleteTarget();
@@ -59,6 +61,8 @@ private:
     bool functions_ok_ = false;
     bool sync_tried_ = false;
     bool sync_ok_ = false;
+    bool surface_checked_ = false;
+    bool swap_bounds_frames_ = true;
     // Fences after the last frames presented, oldest first.
     GLsync frame_ends_[kFramesAhead] = {};
 };

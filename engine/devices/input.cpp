@@ -21,6 +21,10 @@ struct InputState {
     uint8_t toggles[4] = {};
     int mouse_x = 0;
     int mouse_y = 0;
+    // Set by a motion event: the pointer's window pixel, mapped when read.
+    bool pointer_in_window = false;
+    int pointer_x = 0;
+    int pointer_y = 0;
     uint8_t mouse_buttons[3] = {};
     std::deque<int> key_queue;
     std::deque<int> wheel_queue;
@@ -76,8 +80,16 @@ void KeyUp(int sdl_keycode) { State().live[KeyCodeFromSdl(sdl_keycode)] = 0; }
 
 void MouseMove(int x, int y) {
     InputState& state = State();
+    state.pointer_in_window = false;
     state.mouse_x = x;
     state.mouse_y = y;
+}
+
+void PointerMoved(int window_x, int window_y) {
+    InputState& state = State();
+    state.pointer_in_window = true;
+    state.pointer_x = window_x;
+    state.pointer_y = window_y;
 }
 
 void MouseButtonDown(int button) {
@@ -140,8 +152,34 @@ int PopKey() { return PopFront(State().key_queue); }
 int WaitForKey() { return WaitFor(State().key_queue); }
 void ClearKeyQueue() { State().key_queue.clear(); }
 
-int GetMouseX() { return State().mouse_x; }
-int GetMouseY() { return State().mouse_y; }
+namespace {
+
+void MousePosition(int* x, int* y) {
+    const InputState& state = State();
+    if (!state.pointer_in_window) {
+        *x = state.mouse_x;
+        *y = state.mouse_y;
+        return;
+    }
+    const int width = GetScreenWidth();
+    const int height = GetScreenHeight();
+    whole_scale::WindowToScreen(MainWindowLayout(width, height), width, height, state.pointer_x, state.pointer_y, x,
+                                y);
+}
+
+}  // namespace
+
+int GetMouseX() {
+    int x = 0, y = 0;
+    MousePosition(&x, &y);
+    return x;
+}
+
+int GetMouseY() {
+    int x = 0, y = 0;
+    MousePosition(&x, &y);
+    return y;
+}
 
 void SetMousePosition(int x, int y) {
     // Before the main window exists SDL warps within the window that has the

@@ -71,8 +71,14 @@ bool InitInput();
 // as further KeyDown calls and queue further copies.
 void KeyDown(int sdl_keycode);
 void KeyUp(int sdl_keycode);
-// Client-area position, already clamped to the screen by the caller.
+// The pointer at screen pixel (x, y), as SetMousePosition puts it.
 void MouseMove(int x, int y);
+// The pointer at window pixel (x, y) of the main window, as its motion
+// events say. It is read as the screen pixel under that point as the window
+// shows the screen at the time of reading, kept on the screen (0 while the
+// screen has no size): a motion that came before the game set its screen,
+// or before the window or the screen changed size, still reads right.
+void PointerMoved(int window_x, int window_y);
 // MOUSE_LEFT, MOUSE_MIDDLE or MOUSE_RIGHT; other numbers are ignored.
 void MouseButtonDown(int button);
 void MouseButtonUp(int button);

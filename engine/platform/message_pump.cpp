@@ -14,8 +14,22 @@ MessageHandler g_handler = nullptr;
 SDL_Window* g_main_window = nullptr;
 void (*g_pump_hook)() = nullptr;
 bool g_waits_interrupted = false;
-bool g_pumped = false;
-uint64_t g_last_pump_ms = 0;
+uint64_t g_window_system_asked_ms = UINT64_MAX;
+
+// Asking the window system for new events takes system calls (on X11 a read
+// of its connection and at times a round trip to the server), and the pump
+// runs before every script the map engine runs: a hundred persons pump a
+// hundred times a frame, which took a third of the main thread of a map
+// scene. So the window system is asked at most once a millisecond; events
+// already in SDL's queue (fed, pushed or fetched earlier) are taken at once.
+bool MayHaveEvents() {
+    const uint64_t now = GetTimeMs();
+    if (now != g_window_system_asked_ms) {
+        g_window_system_asked_ms = now;
+        return true;
+    }
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
 
 }  // namespace
 
@@ -23,19 +37,14 @@ void SetMessageHandler(MessageHandler handler) { g_handler = handler; }
 
 void PumpMessages() {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
-    g_pumped = true;
-    g_last_pump_ms = GetTimeMs();
     InjectDueFedEvents(g_main_window);
     SDL_Event event;
-    for (int i = 0; i < kMaxEventsPerPump && SDL_PollEvent(&event); ++i) {
-        if (g_handler != nullptr) g_handler(event);
+    if (MayHaveEvents()) {
+        for (int i = 0; i < kMaxEventsPerPump && SDL_PollEvent(&event); ++i) {
+            if (g_handler != nullptr) g_handler(event);
+        }
     }
     if (g_pump_hook != nullptr) g_pump_hook();
-}
-
-void PumpMessagesIfDue() {
-    if (g_pumped && GetTimeMs() == g_last_pump_ms) return;
-    PumpMessages();
 }
 
 void SetPumpHook(void (*hook)()) { g_pump_hook = hook; }

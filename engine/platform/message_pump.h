@@ -15,11 +15,6 @@ void SetMessageHandler(MessageHandler handler);
 // the handler.
 void PumpMessages();
 
-// PumpMessages, unless it already ran in this millisecond of the clock: for
-// code that runs many times a frame (each script the map engine runs for its
-// persons), where a pump every time cost more than the scripts themselves.
-void PumpMessagesIfDue();
-
 // A function run at every PumpMessages after the events are taken
 // (developer mode watches the game folder from it); nullptr for none.
 void SetPumpHook(void (*hook)());

@@ -375,7 +375,7 @@ bool ScriptHost::ExecuteScript(ScriptHandle* handle, bool* ended) {
     }
     JSContext* cx = state_->cx;
     handle->running = true;
-    PumpMessagesIfDue();
+    PumpMessages();
     state_->error = "Unspecified Error";
     state_->ended = false;
     JS::RootedScript script(cx, handle->script);

@@ -15,8 +15,6 @@ void UnloadVideoDriver() { ::UnloadVideoDriver(); }
 bool ToggleDisplayMode() { return ::ToggleDisplayMode(); }
 void ToggleFps() { ::ToggleFps(); }
 void RequestScreenshot() { CaptureFlag() = 1; }
-int GetScreenWidth() { return ::GetScreenWidth(); }
-int GetScreenHeight() { return ::GetScreenHeight(); }
 
 bool OpenAudio(int preference, const std::string& driver) { return ::OpenAudio(preference, driver); }
 void CloseAudio() { ::CloseAudio(); }
@@ -29,7 +27,7 @@ void SetPlayerJoypad(int player, int joystick) { ::SetPlayerJoypad(player, joyst
 void SetRawJoystickLayout(bool raw) { ::SetJoystickLayout(raw ? JOYSTICK_LAYOUT_RAW : JOYSTICK_LAYOUT_STANDARD); }
 void KeyDown(SDL_Keycode key) { ::KeyDown(key); }
 void KeyUp(SDL_Keycode key) { ::KeyUp(key); }
-void MouseMove(int x, int y) { ::MouseMove(x, y); }
+void PointerMoved(int window_x, int window_y) { ::PointerMoved(window_x, window_y); }
 void MouseButtonDown(int button) { ::MouseButtonDown(button); }
 void MouseButtonUp(int button) { ::MouseButtonUp(button); }
 void MouseWheel(int delta) { ::MouseWheel(delta); }

@@ -18,9 +18,6 @@ bool ToggleDisplayMode();
 void ToggleFps();
 // F12: ask the frame flip to take a screenshot.
 void RequestScreenshot();
-// The screen size of the running game (0 × 0 before the first switch).
-int GetScreenWidth();
-int GetScreenHeight();
 
 // Audio: preference and device name from engine.ini.
 bool OpenAudio(int preference, const std::string& driver);
@@ -36,7 +33,7 @@ void SetPlayerJoypad(int player, int joystick);
 void SetRawJoystickLayout(bool raw);
 void KeyDown(SDL_Keycode key);
 void KeyUp(SDL_Keycode key);
-void MouseMove(int x, int y);
+void PointerMoved(int window_x, int window_y);  // window pixels
 void MouseButtonDown(int button);  // 0 left, 1 middle, 2 right
 void MouseButtonUp(int button);
 void MouseWheel(int delta);        // 120 per notch, positive away from the user

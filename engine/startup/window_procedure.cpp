@@ -1,7 +1,6 @@
 #include "engine/startup/window_procedure.h"
 
 #include "engine/platform/program_exit.h"
-#include "engine/platform/window_layout.h"
 #include "engine/services/developer_console.h"
 #include "engine/startup/device_hooks.h"
 
@@ -34,8 +33,7 @@ int ButtonNumber(Uint8 button) {
 
 }  // namespace
 
-WindowCommand TranslateWindowEvent(const SDL_Event& event, int screen_width, int screen_height,
-                                   const whole_scale::Layout& layout) {
+WindowCommand TranslateWindowEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             return Command(WindowAction::Quit);
@@ -56,10 +54,11 @@ WindowCommand TranslateWindowEvent(const SDL_Event& event, int screen_width, int
             return KeyCommand(WindowAction::KeyUp, key);
         }
         case SDL_MOUSEMOTION: {
+            // Input maps it to a screen pixel when it is read (see
+            // PointerMoved).
             WindowCommand command = Command(WindowAction::MouseMove);
-            // Kept on the screen; before any screen size is set it stays 0.
-            whole_scale::WindowToScreen(layout, screen_width, screen_height, event.motion.x, event.motion.y,
-                                        &command.x, &command.y);
+            command.x = event.motion.x;
+            command.y = event.motion.y;
             return command;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -87,11 +86,7 @@ WindowCommand TranslateWindowEvent(const SDL_Event& event, int screen_width, int
 
 void MainWindowProc(const SDL_Event& event) {
     if (HandleDeveloperConsoleEvent(event)) return;
-    const int width = device_hooks::GetScreenWidth();
-    const int height = device_hooks::GetScreenHeight();
-    const whole_scale::Layout layout =
-        event.type == SDL_MOUSEMOTION ? MainWindowLayout(width, height) : whole_scale::Layout{};
-    WindowCommand command = TranslateWindowEvent(event, width, height, layout);
+    WindowCommand command = TranslateWindowEvent(event);
     switch (command.action) {
         case WindowAction::None:
             break;
@@ -114,7 +109,7 @@ void MainWindowProc(const SDL_Event& event) {
             break;
         case WindowAction::MouseMove:
             SDL_ShowCursor(SDL_DISABLE);
-            device_hooks::MouseMove(command.x, command.y);
+            device_hooks::PointerMoved(command.x, command.y);
             break;
         case WindowAction::MouseButtonDown:
             SDL_CaptureMouse(SDL_TRUE);

@@ -5,8 +5,6 @@
 
 #include <SDL.h>
 
-#include "drivers/common/whole_scale.h"
-
 enum class WindowAction {
     None,
     Quit,               // close button, quit request, Alt+F4
@@ -15,7 +13,7 @@ enum class WindowAction {
     RequestScreenshot,  // F12
     KeyDown,            // key
     KeyUp,              // key
-    MouseMove,          // x, y in screen pixels, clamped to the screen
+    MouseMove,          // x, y in window pixels
     MouseButtonDown,    // button 0 left, 1 middle, 2 right
     MouseButtonUp,      // button
     MouseWheel,         // delta, 120 per notch
@@ -30,9 +28,6 @@ struct WindowCommand {
     int delta = 0;
 };
 
-// layout: where the screen lies in the window (see window_layout.h), by
-// which mouse positions in window pixels become screen pixels.
-WindowCommand TranslateWindowEvent(const SDL_Event& event, int screen_width, int screen_height,
-                                   const whole_scale::Layout& layout = whole_scale::Layout{});
+WindowCommand TranslateWindowEvent(const SDL_Event& event);
 
 void MainWindowProc(const SDL_Event& event);

@@ -118,6 +118,10 @@ std::vector<GameCase> DataCases() {
         // pixel (10, 20) at window pixels (20, 40) and (21, 41).
         Input("mouse", "300 mouse 21 41\n+10 button down 2\n+10 press KEY_E\n",
               {"mouse: 10 20 right 1 number left 0", "moved: 30 40"}),
+        // At time 0 the motion is handled before the game has set its
+        // screen, when no screen pixel lies under it yet; it is read later.
+        Input("mouse_before_screen", "0 mouse 21 41\n+10 button down 2\n+310 press KEY_E\n",
+              {"mouse: 10 20 right 1 number left 0", "moved: 30 40"}),
         Input("key_strings", "", {"strings: [%][5][5][][Q][q][\"][|][]"}),
         Input("player_keys", "",
               {"player 1: defaults", "player 2: defaults", "player 3: defaults", "player 4: defaults"}),

@@ -12,6 +12,15 @@ TEST_F(InputTest, MousePositionAndButtons) {
     EXPECT_EQ(GetMouseX(), 5);
     EXPECT_EQ(GetMouseY(), 6);
 
+    // A motion's window pixel is mapped when read: with no screen yet it
+    // reads as pixel 0; a position the game sets is read as it was set.
+    PointerMoved(50, 60);
+    EXPECT_EQ(GetMouseX(), 0);
+    EXPECT_EQ(GetMouseY(), 0);
+    SetMousePosition(7, 8);
+    EXPECT_EQ(GetMouseX(), 7);
+    EXPECT_EQ(GetMouseY(), 8);
+
     MouseButtonDown(MOUSE_RIGHT);
     EXPECT_TRUE(IsMouseButtonPressed(MOUSE_RIGHT));
     EXPECT_FALSE(IsMouseButtonPressed(MOUSE_LEFT));

@@ -144,4 +144,24 @@ TEST(MessagePumpTest, HandlesAtMostFourEventsPerCall) {
     SDL_Quit();
 }
 
+// Pumps come far more often than the window system is asked for events
+// (before every script a map runs): an event already queued is still taken
+// by the very next pump, however soon it comes.
+TEST(MessagePumpTest, QueuedEventsAreTakenByTheNextPumpHoweverSoon) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SetMessageHandler([](const SDL_Event&) { ++g_handled; });
+    for (int i = 0; i < 200; ++i) {
+        g_handled = 0;
+        PumpMessages();
+        EXPECT_EQ(g_handled, 0) << i;
+        SDL_Event event{};
+        event.type = SDL_USEREVENT;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        PumpMessages();
+        EXPECT_EQ(g_handled, 1) << i;
+    }
+    SetMessageHandler(nullptr);
+    SDL_Quit();
+}
+
 }  // namespace

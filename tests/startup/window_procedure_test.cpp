@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "drivers/common/whole_scale.h"
+
 namespace {
 
 SDL_Event Key(Uint32 type, SDL_Keycode key, Uint16 mod = KMOD_NONE) {
@@ -70,9 +72,10 @@ TEST(WindowProcedureTest, EventsBecomeTheirActions) {
         {"F12 up", Key(SDL_KEYUP, SDLK_F12), WindowAction::None, 0},
         {"F4 up", Key(SDL_KEYUP, SDLK_F4, KMOD_LALT), WindowAction::KeyUp, SDLK_F4},
         {"F10 up", Key(SDL_KEYUP, SDLK_F10), WindowAction::KeyUp, SDLK_F10},
+        // Window pixels as they come: input maps them when they are read.
         {"inside", Motion(10, 20), WindowAction::MouseMove, 10020},
-        {"left of and above", Motion(-5, -7), WindowAction::MouseMove, 0},
-        {"beyond the screen", Motion(400, 300), WindowAction::MouseMove, 319239},
+        {"left of and above", Motion(-5, -7), WindowAction::MouseMove, -5007},
+        {"beyond the screen", Motion(400, 300), WindowAction::MouseMove, 400300},
         {"left down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), WindowAction::MouseButtonDown, 0},
         {"middle down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), WindowAction::MouseButtonDown, 1},
         {"right up", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT), WindowAction::MouseButtonUp, 2},
@@ -84,7 +87,7 @@ TEST(WindowProcedureTest, EventsBecomeTheirActions) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        WindowCommand command = TranslateWindowEvent(test.event, 320, 240);
+        WindowCommand command = TranslateWindowEvent(test.event);
         EXPECT_EQ(command.action, test.action);
         switch (test.action) {
             case WindowAction::KeyDown:
@@ -118,21 +121,24 @@ TEST(WindowProcedureTest, MousePositionsMapBackToScreenPixels) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         const whole_scale::Layout layout = whole_scale::Fit(test.window_width, test.window_height, 320, 240);
-        WindowCommand command = TranslateWindowEvent(Motion(test.x, test.y), 320, 240, layout);
-        EXPECT_EQ(command.x, test.screen_x);
-        EXPECT_EQ(command.y, test.screen_y);
+        int x = -1, y = -1;
+        whole_scale::WindowToScreen(layout, 320, 240, test.x, test.y, &x, &y);
+        EXPECT_EQ(x, test.screen_x);
+        EXPECT_EQ(y, test.screen_y);
         int back_x = 0, back_y = 0;
-        whole_scale::ScreenToWindow(layout, command.x, command.y, &back_x, &back_y);
-        WindowCommand again = TranslateWindowEvent(Motion(back_x, back_y), 320, 240, layout);
-        EXPECT_EQ(again.x, command.x);
-        EXPECT_EQ(again.y, command.y);
+        whole_scale::ScreenToWindow(layout, x, y, &back_x, &back_y);
+        int again_x = -1, again_y = -1;
+        whole_scale::WindowToScreen(layout, 320, 240, back_x, back_y, &again_x, &again_y);
+        EXPECT_EQ(again_x, x);
+        EXPECT_EQ(again_y, y);
     }
 }
 
 TEST(WindowProcedureTest, MouseStaysAtZeroBeforeTheScreenHasASize) {
-    WindowCommand command = TranslateWindowEvent(Motion(50, 60), 0, 0);
-    EXPECT_EQ(command.x, 0);
-    EXPECT_EQ(command.y, 0);
+    int x = -1, y = -1;
+    whole_scale::WindowToScreen(whole_scale::Fit(640, 480, 0, 0), 0, 0, 50, 60, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -56,7 +57,16 @@ EngineDirectory::~EngineDirectory() {
 }
 
 void EngineDirectory::WriteFile(const std::string& name, const std::string& text) const {
-    std::ofstream(PathOf(name), std::ios::binary) << text;
+    // The directory links most of system/ to the stage: a write through a
+    // link would change the files every later test and benchmark runs with.
+    const fs::path file = PathOf(name);
+    const std::string folder = fs::weakly_canonical(file.parent_path()).string() + "/";
+    const std::string root = fs::canonical(path_).string() + "/";
+    if (fs::is_symlink(file) || folder.compare(0, root.size(), root) != 0) {
+        std::fprintf(stderr, "EngineDirectory::WriteFile: '%s' is linked from outside the directory\n", name.c_str());
+        std::abort();
+    }
+    std::ofstream(file, std::ios::binary) << text;
 }
 
 std::string EngineDirectory::ReadFile(const std::string& name) const { return ReadWhole(PathOf(name)); }

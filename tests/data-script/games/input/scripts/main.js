@@ -45,6 +45,7 @@ var cases = {
         SetMousePosition(30, 40);
         say("moved: " + GetMouseX() + " " + GetMouseY());
     },
+    mouse_before_screen: function () { cases.mouse(); },
     key_strings: function () {
         var shown = [GetKeyString(KEY_5, true), GetKeyString(KEY_5, false), GetKeyString(KEY_NUM_5, true),
                      GetKeyString(KEY_ENTER, false), GetKeyString(KEY_Q, true), GetKeyString(KEY_Q, false),
