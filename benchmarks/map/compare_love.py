@@ -36,15 +36,21 @@ def engine_fps(build, driver, scale):
     return float(re.search(r"([0-9.]+) frames per second", out.stdout).group(1))
 
 
+def love_folder():
+    """A temporary folder holding the LÖVE map anchor; the caller removes it."""
+    folder = tempfile.mkdtemp(prefix="talvek_love_map_")
+    shutil.copy(os.path.join(HERE, "love_anchor", "main.lua"), folder)
+    for name in ("conf.lua", "loop.lua"):  # shared with the video anchors
+        shutil.copy(os.path.join(HERE, "..", "video", "love_anchor", name), folder)
+    return folder
+
+
 def love_fps(scaled, nosleep):
     """None without `love`."""
     if not shutil.which("love"):
         return None
-    folder = tempfile.mkdtemp(prefix="talvek_love_map_")
+    folder = love_folder()
     try:
-        shutil.copy(os.path.join(HERE, "love_anchor", "main.lua"), folder)
-        for name in ("conf.lua", "loop.lua"):  # shared with the video anchors
-            shutil.copy(os.path.join(HERE, "..", "video", "love_anchor", name), folder)
         arguments = (["scale"] if scaled else []) + (["nosleep"] if nosleep else [])
         out = subprocess.run(["love", folder] + arguments, capture_output=True, text=True, timeout=60)
         return float(re.search(r"fps: ([0-9.]+)", out.stdout).group(1))

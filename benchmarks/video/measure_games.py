@@ -9,8 +9,8 @@ For talvek_gl at Scale 0 and Scale=1 and for vx-gl, in turns on one display:
   time of the whole process (all its threads) over wall time, in percent of
   one core, taken from the third to the ninth second so that start-up (which
   loads the script engine and compiles Mesa's shaders) is left out.
-Best of the rounds for frame rates, lowest for processor use, since other
-work on the machine only ever makes either worse.
+Rounds are interleaved (every configuration and anchor once per round) and
+the medians printed.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" \\
         benchmarks/video/measure_games.py build [rounds]

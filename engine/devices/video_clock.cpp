@@ -35,15 +35,18 @@ void VideoSleepUntilMs(uint64_t due_ms) {
         return;
     }
     // GetTimeMs counts whole milliseconds of the steady clock, which is the
-    // monotonic clock: it first reads due_ms at due_ms × 10^6 ns.
-    const uint64_t wake_ns = due_ms * 1000000 - kSpinMicroseconds * 1000;
+    // monotonic clock: it first reads due_ms at due_ms × 10^6 ns, so an
+    // absolute sleep to that instant never ends early. It ends a few tens of
+    // microseconds late (the timer's slack and the wake-up); spinning those
+    // away cost a paced game more processor time than all its script work.
+    const uint64_t wake_ns = due_ms * 1000000;
     timespec wake;
     wake.tv_sec = static_cast<time_t>(wake_ns / 1000000000);
     wake.tv_nsec = static_cast<long>(wake_ns % 1000000000);
-    while (SystemClockMs() < due_ms && clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) != 0) {
-        // Interrupted by a signal: sleep on to the same deadline.
+    while (SystemClockMs() < due_ms) {
+        // Again after a signal interrupted the sleep, to the same deadline.
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
     }
-    while (SystemClockMs() < due_ms) std::this_thread::yield();
 }
 
 void VideoSleepMs(uint64_t ms) { g_sleep(ms); }

@@ -12,12 +12,11 @@ uint64_t VideoClockMs();
 // Sleeps for ms milliseconds; 0 only yields the processor.
 void VideoSleepMs(uint64_t ms);
 
-// Returns once VideoClockMs() ≥ due_ms. The system clock sleeps on an
-// absolute deadline of the monotonic clock and spins only for the last
-// kSpinMicroseconds, so a paced game keeps no core busy and wakes on time; a
-// test clock sleeps through its own sleep function.
+// Returns once VideoClockMs() ≥ due_ms. The system clock sleeps on that
+// absolute deadline of the monotonic clock, without spinning, so a paced
+// game keeps no core busy and never wakes early; a test clock sleeps through
+// its own sleep function.
 void VideoSleepUntilMs(uint64_t due_ms);
-constexpr uint64_t kSpinMicroseconds = 200;
 
 // Null functions restore the system clock and sleep.
 void SetVideoClock(VideoClockFunction clock, VideoSleepFunction sleep);

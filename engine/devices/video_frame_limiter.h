@@ -6,9 +6,8 @@
 #include <cstdint>
 
 // Returns once now × rate ≥ deadline (deadline in units of 1/rate ms). Sleeps
-// to an absolute deadline and spins, yielding, only for the last 0.2 ms
-// (VideoSleepUntilMs), so a paced game does not keep a core busy and no frame
-// is presented early.
+// to the absolute deadline (VideoSleepUntilMs), so a paced game does not keep
+// a core busy and no frame is presented early.
 void WaitForFrameDeadline(uint64_t deadline, unsigned rate);
 
 class FrameLimiter {

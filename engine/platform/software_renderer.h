@@ -2,7 +2,11 @@
 // has no graphics hardware: virtual machines, remote desktops, CI.
 #pragma once
 
-// The most rasteriser threads the engine asks for.
+// The most rasteriser threads the engine asks for. Each thread costs a paced
+// game its wake-ups every frame, so a 320 × 240 screen paced at 60 fps takes
+// less processor time with two to four; but a 640 × 480 window (Scale=1)
+// draws unpaced 17% slower with four and 42% slower with two, and the
+// count must be chosen before any window exists, whatever size comes later.
 constexpr int kSoftwareRendererThreads = 8;
 
 // Asks llvmpipe for at most kSoftwareRendererThreads threads, unless the user

@@ -9,7 +9,9 @@
 --
 -- Arguments: "scale" draws the 320 x 240 picture twice as large in a
 -- 640 x 480 window; "nosleep" runs LÖVE's loop without its one-millisecond
--- sleep (loop.lua).
+-- sleep (loop.lua); "paced" draws at 60 frames a second (sleeping until each
+-- frame's time, as the video anchor paces) for ten seconds instead of
+-- counting unpaced frames.
 local loop = require("loop")
 loop.Choose()
 
@@ -18,7 +20,7 @@ local kScreenWidth, kScreenHeight = 320, 240
 local atlas, quads, batches, layers, sprite
 local persons = {}
 local camera_x, camera_y = 512 - kScreenWidth / 2, 512 - kScreenHeight / 2
-local scaled, count_frames = false, nil
+local scaled, paced, count_frames, pace = false, false, nil, nil
 
 -- The engine scene's generator: a 32-bit linear congruential sequence.
 local seed = 99
@@ -55,6 +57,7 @@ end
 function love.load(args)
     for _, a in ipairs(args) do
         if a == "scale" then scaled = true end
+        if a == "paced" then paced = true end
     end
     love.graphics.setDefaultFilter("nearest", "nearest")
     atlas = MakeAtlas()
@@ -77,6 +80,7 @@ function love.load(args)
     end
     sprite = MakeSprite()
     count_frames = loop.FrameCounter()
+    pace = loop.Pacer()
 end
 
 local function DrawLayer(l)
@@ -109,4 +113,7 @@ function love.draw()
     end
 end
 
-function love.update() count_frames() end
+function love.update()
+    if paced then return pace() end
+    count_frames()
+end

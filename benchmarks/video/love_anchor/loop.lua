@@ -1,7 +1,8 @@
 -- What the LÖVE anchors share: LÖVE's own main loop (love.run of LÖVE 11)
 -- without the one-millisecond sleep at the end of every frame, for anchors
 -- run with "nosleep" in their arguments (the sleep caps an unpaced frame
--- rate, so both ways are measured), and the frame counter of the unpaced ones.
+-- rate, so both ways are measured), the frame counter of the unpaced anchors
+-- and the pacer of the paced ones.
 local loop = {}
 
 function loop.Arguments()
@@ -53,6 +54,20 @@ function loop.FrameCounter()
                                 (now - start) * 1000, love.graphics.getWidth(), love.graphics.getHeight()))
             love.event.quit()
         end
+    end
+end
+
+-- An update function for paced anchors: sleeps until the next sixtieth of a
+-- second (counted from the first call, so late frames do not shift the rest)
+-- and quits LÖVE ten seconds after the function was made.
+function loop.Pacer()
+    local start, next_frame = love.timer.getTime(), 0
+    return function()
+        local now = love.timer.getTime()
+        if now - start >= 10 then love.event.quit() end
+        if next_frame == 0 then next_frame = now end
+        next_frame = next_frame + 1 / 60
+        if next_frame > now then love.timer.sleep(next_frame - now) end
     end
 end
 

@@ -12,9 +12,8 @@ local loop = require("loop")
 loop.Choose()
 local kBlits, kStrings, kImages = 2000, 200, 4
 local images, font
-local frame, start, count_frames = 0, 0, nil
+local frame, count_frames, pace = 0, nil, nil
 local scaled, paced = false, false
-local next_frame = 0
 
 local function MakeImage(k)
     local data = love.image.newImageData(16, 16)
@@ -40,8 +39,8 @@ function love.load(args)
     local glyphs = love.filesystem.read("glyphs.txt"):gsub("\n$", "")
     font = love.graphics.newImageFont("font.png", glyphs)
     love.graphics.setFont(font)
-    start = love.timer.getTime()
     count_frames = loop.FrameCounter()
+    pace = loop.Pacer()
 end
 
 local function DrawPaced()
@@ -50,15 +49,6 @@ local function DrawPaced()
     love.graphics.setColor(1, 1, 1)
     love.graphics.print("Frame " .. frame, 10, 10)
     frame = frame + 1
-end
-
--- Sleeps until the next sixtieth of a second; ends the run after ten seconds.
-local function Pace()
-    local now = love.timer.getTime()
-    if now - start >= 10 then love.event.quit() end
-    if next_frame == 0 then next_frame = now end
-    next_frame = next_frame + 1 / 60
-    if next_frame > now then love.timer.sleep(next_frame - now) end
 end
 
 function love.draw()
@@ -78,6 +68,6 @@ function love.draw()
 end
 
 function love.update()
-    if paced then return Pace() end
+    if paced then return pace() end
     count_frames()
 end
