@@ -338,6 +338,7 @@ private:
     bool CreateMapPersons();
     void DetachEverythingFrom(int index);
     bool DestroyPersonAt(int index);
+    void RemoveMarkedPersons();
     bool DestroyMapPersons();
     void MovePersonsToStart();
     void DestroyAllPersons();
@@ -434,6 +435,10 @@ private:
     mutable PersonGrid grid_;
     mutable bool grid_dirty_ = false;
     std::vector<char> leads_;
+    // The persons to take out of the list (by index) and where the others
+    // go, while persons are removed.
+    std::vector<char> removing_;
+    std::vector<int> removed_to_;
     uint64_t next_person_id_ = 1;
     std::vector<std::vector<uint64_t>> update_ids_;  // per update depth
     int update_depth_ = 0;

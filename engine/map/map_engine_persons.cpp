@@ -46,10 +46,12 @@ bool CMapEngine::MayLead(int index) const {
     return static_cast<size_t>(index) >= leads_.size() || leads_[static_cast<size_t>(index)] != 0;
 }
 
+// Persons are only ever appended, with ids counting up, and removed: the
+// list is in ascending id order.
 int CMapEngine::FindPersonById(uint64_t id) const {
-    for (size_t i = 0; i < persons_.size(); ++i)
-        if (persons_[i]->id == id) return static_cast<int>(i);
-    return -1;
+    const auto at = std::lower_bound(persons_.begin(), persons_.end(), id,
+                                     [](const std::unique_ptr<CPerson>& p, uint64_t wanted) { return p->id < wanted; });
+    return at != persons_.end() && (*at)->id == id ? static_cast<int>(at - persons_.begin()) : -1;
 }
 
 bool CMapEngine::IsInInputList(int person) const {
@@ -222,36 +224,87 @@ bool CMapEngine::DestroyPersonAt(int index) {
         ok = RunAsPerson(index, on_destroy, &error, &gone);
         if (gone) return ok ? true : Fail("Could not execute OnDestroy script\nPerson:" + description + "\n" + error);
         index = FindPersonById(id);
-        DetachEverythingFrom(index);
     }
 
-    const int j = index;
-    if (camera_person_ > j) --camera_person_;
-    if (input_person_ > j) --input_person_;
-    for (int& entry : input_list_)
-        if (entry > j) --entry;
-    for (const std::unique_ptr<CPerson>& other : persons_)
-        if (other->leader > j) --other->leader;
-    ReleasePersonResources(GetPerson(j));
-    persons_.erase(persons_.begin() + j);
-    RebuildGrid();
-    leads_.clear();  // every person may lead until the next update looks again
+    removing_.assign(persons_.size(), 0);
+    removing_[static_cast<size_t>(index)] = 1;
+    RemoveMarkedPersons();
     if (!ok) return Fail("Could not execute OnDestroy script\nPerson:" + description + "\n" + error);
     return true;
 }
 
-// The persons made for the map go with it; those a script makes while they
-// are destroyed stay.
+// Takes the persons marked in removing_ out of the list in one pass, as
+// destroying them one by one (without scripts) would: the camera and input
+// let go of them, the followers of each lose their leader, and every index
+// kept elsewhere moves down by the number of persons removed before it.
+// Their resources are given back in list order.
+void CMapEngine::RemoveMarkedPersons() {
+    const size_t count = persons_.size();
+    std::vector<int>& moved = removed_to_;  // the new index of each, -1 for the removed
+    moved.resize(count);
+    int kept = 0;
+    for (size_t i = 0; i < count; ++i) moved[i] = removing_[i] != 0 ? -1 : kept++;
+    const int removed = static_cast<int>(count) - kept;
+    auto gone = [&](int index) { return index >= 0 && static_cast<size_t>(index) < count && moved[static_cast<size_t>(index)] < 0; };
+    // Indices beyond the list (none should be) move down by every removal.
+    auto fixed = [&](int index) {
+        if (index < 0) return index;
+        return static_cast<size_t>(index) < count ? moved[static_cast<size_t>(index)] : index - removed;
+    };
+    if (gone(camera_person_)) camera_attached_ = false;
+    camera_person_ = fixed(camera_person_);
+    if (gone(input_person_)) input_attached_ = false;
+    input_person_ = fixed(input_person_);
+    input_list_.erase(std::remove_if(input_list_.begin(), input_list_.end(), gone), input_list_.end());
+    for (int& entry : input_list_) entry = fixed(entry);
+    size_t to = 0;
+    for (size_t i = 0; i < count; ++i) {
+        std::unique_ptr<CPerson>& person = persons_[i];
+        if (moved[i] < 0) {
+            ReleasePersonResources(*person);
+            continue;
+        }
+        if (gone(person->leader)) person->follow_history.clear();
+        person->leader = fixed(person->leader);
+        if (to != i) persons_[to] = std::move(person);
+        ++to;
+    }
+    persons_.resize(to);
+    RebuildGrid();
+    leads_.clear();  // every person may lead until the next update looks again
+}
+
+// The persons made for the map go with it, in list order; those a script
+// makes while they are destroyed stay. The ones without an OnDestroy script
+// to run go together: they are marked, and taken out in one pass before the
+// next script runs (or at the end), so that closing a map costs time in
+// proportion to its persons. One with a script goes on its own with the
+// list as it then stands, as DestroyPerson does.
 bool CMapEngine::DestroyMapPersons() {
     std::vector<uint64_t> doomed;
     for (const std::unique_ptr<CPerson>& person : persons_)
         if (person->destroy_with_map) doomed.push_back(person->id);
     bool ok = true;
     std::string error;
-    for (uint64_t id : doomed) {
-        const int index = FindPersonById(id);
-        if (index < 0) continue;
-        if (!DestroyPersonAt(index) && ok) {
+    size_t next = 0;
+    while (next < doomed.size()) {
+        removing_.assign(persons_.size(), 0);
+        bool marked = false;
+        int scripted = -1;
+        for (; next < doomed.size(); ++next) {
+            const int index = FindPersonById(doomed[next]);
+            if (index < 0) continue;
+            ScriptHandle* on_destroy = GetPerson(index).scripts[SCRIPT_ON_DESTROY];
+            if (on_destroy != nullptr && !engine_->IsScriptRunning(on_destroy)) {
+                scripted = index;
+                break;
+            }
+            removing_[static_cast<size_t>(index)] = 1;
+            marked = true;
+        }
+        if (marked) RemoveMarkedPersons();
+        if (scripted < 0) break;
+        if (!DestroyPersonAt(FindPersonById(doomed[next++])) && ok) {
             ok = false;
             error = last_error_;
         }

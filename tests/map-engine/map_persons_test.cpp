@@ -208,6 +208,32 @@ TEST_F(MapPersonsTest, PersonScriptsCreateAndDestroyPersonsSafely) {
     EXPECT_EQ(Run("expect(DoesPersonExist('x'), false); expect(IsInputAttached(), false);"), "");
 }
 
+// Closing the map destroys its persons in list order. OnDestroy scripts see
+// the list as it stands then (the persons before them gone), may destroy
+// persons still to go and make new ones that stay; the camera, the input
+// and the followers let go of the persons that went.
+TEST_F(MapPersonsTest, ClosingTheMapDestroysItsPersonsInOrder) {
+    EXPECT_EQ(Run("var log = [];"
+                  "function note(more) { log.push(GetCurrentPerson() + ' ' + GetPersonList().join() + (more || '')); }"
+                  "CreatePerson('a', 'walker.rss', true); CreatePerson('b', 'walker.rss', false);"
+                  "CreatePerson('c', 'walker.rss', true); CreatePerson('d', 'walker.rss', true);"
+                  "CreatePerson('e', 'walker.rss', true); CreatePerson('f', 'walker.rss', true);"
+                  "CreatePerson('g', 'walker.rss', false); CreatePerson('h', 'walker.rss', true);"
+                  "CreatePerson('i', 'walker.rss', true);"
+                  "SetPersonScript('a', SCRIPT_ON_DESTROY, 'note()');"
+                  "SetPersonScript('d', SCRIPT_ON_DESTROY,"
+                  "                'note(); DestroyPerson(\\'e\\'); CreatePerson(\\'late\\', \\'walker.rss\\', true)');"
+                  "SetPersonScript('e', SCRIPT_ON_DESTROY, 'note()');"
+                  "SetPersonScript('i', SCRIPT_ON_DESTROY, 'note(\\' \\' + IsCameraAttached() + \\' \\' + GetInputPerson())');"
+                  "SetDefaultMapScript(SCRIPT_ON_ENTER_MAP, 'AttachCamera(\\'f\\'); FollowPerson(\\'g\\', \\'f\\', 2);"
+                  " AttachInput(\\'g\\'); FollowPerson(\\'h\\', \\'b\\', 1); ExitMapEngine()');"
+                  "MapEngine('a.rmp', 60); SetDefaultMapScript(SCRIPT_ON_ENTER_MAP, '');"
+                  "expect(log.join(' / '), 'a a,b,c,d,e,f,g,h,i / d b,d,e,f,g,h,i / e b,d,e,f,g,h,i / i b,g,i,late false g');"
+                  "expect(GetPersonList().join(), 'b,g,late');"
+                  "expect(IsCameraAttached() + ' ' + GetInputPerson() + ' ' + GetPersonData('g').leader, 'false g ');"),
+              "");
+}
+
 TEST_F(MapPersonsTest, InputAttachmentForPlayersZeroToThree) {
     EXPECT_EQ(InMap("CreatePerson('a', 'walker.rss', false); CreatePerson('b', 'walker.rss', false);"
                     "CreatePerson('c', 'walker.rss', false);",
