@@ -147,21 +147,15 @@ void PersonGrid::Unplace(int index) {
 void PersonGrid::Place(int index, int layer, const Rect& rect, bool plain) {
     if (static_cast<size_t>(index) >= entries_.size()) entries_.resize(static_cast<size_t>(index) + 1);
     const int level = LevelFor(rect);
-    const int shift = Shift(level);
-    const int64_t cx1 = rect.x1 >> shift, cx2 = rect.x2 >> shift;
-    const int64_t cy1 = rect.y1 >> shift, cy2 = rect.y2 >> shift;
+    const Span span = SpanOf(rect, level);
     {
         Entry& entry = entries_[static_cast<size_t>(index)];
-        if (entry.placed && entry.layer == layer && entry.level == level && entry.cx1 == cx1 && entry.cx2 == cx2 &&
-            entry.cy1 == cy1 && entry.cy2 == cy2) {
-            // Still in the same cells.
-            entry.rect = rect;
-            entry.plain = plain;
-            for (int node : entry.nodes) {
-                if (node < 0) continue;
-                nodes_[static_cast<size_t>(node)].rect = rect;
-                nodes_[static_cast<size_t>(node)].plain = plain;
-            }
+        if (entry.placed && entry.layer == layer && entry.level == level) {
+            // A person that did not move leaves its nodes as they are.
+            if (entry.plain == plain && entry.rect.x1 == rect.x1 && entry.rect.y1 == rect.y1 &&
+                entry.rect.x2 == rect.x2 && entry.rect.y2 == rect.y2)
+                return;
+            Move(entry, index, rect, plain, span);
             return;
         }
     }
@@ -170,14 +164,49 @@ void PersonGrid::Place(int index, int layer, const Rect& rect, bool plain) {
     entry.placed = true;
     entry.plain = plain;
     entry.layer = layer;
-    entry.level = level;
+    entry.level = static_cast<int8_t>(level);
     entry.rect = rect;
-    entry.cx1 = cx1, entry.cx2 = cx2, entry.cy1 = cy1, entry.cy2 = cy2;
     entry.level_slot = static_cast<int>(members_[level].size());
     members_[level].push_back(index);
     int k = 0;
-    for (int64_t cy = cy1; cy <= cy2; ++cy)
-        for (int64_t cx = cx1; cx <= cx2; ++cx) Link(index, Key(layer, level, cx, cy), &entry.nodes[k++]);
+    for (int64_t cy = span.cy1; cy <= span.cy2; ++cy)
+        for (int64_t cx = span.cx1; cx <= span.cx2; ++cx) Link(index, Key(layer, level, cx, cy), &entry.nodes[k++]);
+}
+
+// Moved on its level: it keeps its nodes in the cells it stays in (their
+// place in each list, by index, is still right) and only leaves and joins
+// the others, so that a step across a cell edge touches few cells.
+void PersonGrid::Move(Entry& entry, int index, const Rect& rect, bool plain, const Span& span) {
+    const Span old = SpanOf(entry.rect, entry.level);
+    const int64_t width = span.cx2 - span.cx1 + 1;
+    int kept[4] = {-1, -1, -1, -1};
+    int k = 0;
+    for (int64_t cy = old.cy1; cy <= old.cy2; ++cy) {
+        for (int64_t cx = old.cx1; cx <= old.cx2; ++cx) {
+            const int node = entry.nodes[k];
+            entry.nodes[k++] = -1;
+            if (cx >= span.cx1 && cx <= span.cx2 && cy >= span.cy1 && cy <= span.cy2)
+                kept[(cy - span.cy1) * width + (cx - span.cx1)] = node;
+            else
+                Unlink(node);
+        }
+    }
+    // What Link copies into the new nodes.
+    entry.rect = rect;
+    entry.plain = plain;
+    k = 0;
+    for (int64_t cy = span.cy1; cy <= span.cy2; ++cy) {
+        for (int64_t cx = span.cx1; cx <= span.cx2; ++cx, ++k) {
+            if (kept[k] < 0) {
+                Link(index, Key(entry.layer, entry.level, cx, cy), &entry.nodes[k]);
+                continue;
+            }
+            entry.nodes[k] = kept[k];
+            Node& node = nodes_[static_cast<size_t>(kept[k])];
+            node.rect = rect;
+            node.plain = plain;
+        }
+    }
 }
 
 void PersonGrid::Prefetch(int index, bool neighbours) const {

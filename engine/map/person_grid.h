@@ -60,20 +60,22 @@ private:
     static constexpr int kLevels = 16;      // the widest cells exceed any rectangle
     static constexpr uint64_t kEmptyKey = ~uint64_t{0};
 
-    struct Entry {
+    // Each takes one cache line of its own: an update reads a person's
+    // entry and its nodes, and the nodes of its neighbours, and those are
+    // apart in memory once the persons have walked.
+    struct alignas(64) Entry {
+        Rect rect{0, 0, 0, 0};
+        int nodes[4] = {-1, -1, -1, -1};
+        int layer = 0;
+        int level_slot = -1;  // position in members_[level]
+        int8_t level = 0;
         bool placed = false;
         bool plain = false;
-        int layer = 0;
-        int level = 0;
-        Rect rect{0, 0, 0, 0};
-        int64_t cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;  // cells covered on its level
-        int nodes[4] = {-1, -1, -1, -1};
-        int level_slot = -1;  // position in members_[level]
     };
     // One person in one cell, linked in ascending index order; it carries
     // a copy of the person's layer and rectangle so that a walk through a
     // cell reads nothing else.
-    struct Node {
+    struct alignas(64) Node {
         Rect rect{0, 0, 0, 0};
         int person = -1;
         int layer = 0;
@@ -81,6 +83,13 @@ private:
         int prev = -1;
         int next = -1;
         uint32_t slot = 0;  // where its cell is in the table
+    };
+    // The cells a rectangle covers on a level.
+    struct Span {
+        int64_t cx1, cy1, cx2, cy2;
+        bool operator==(const Span& other) const {
+            return cx1 == other.cx1 && cy1 == other.cy1 && cx2 == other.cx2 && cy2 == other.cy2;
+        }
     };
     struct Slot {
         uint64_t key = kEmptyKey;
@@ -90,6 +99,10 @@ private:
 
     static int Shift(int level) { return kFinestShift + kLevelStep * level; }
     static int LevelFor(const Rect& rect);
+    static Span SpanOf(const Rect& rect, int level) {
+        const int shift = Shift(level);
+        return Span{rect.x1 >> shift, rect.y1 >> shift, rect.x2 >> shift, rect.y2 >> shift};
+    }
     static uint64_t Key(int layer, int level, int64_t cx, int64_t cy);
     static uint64_t Hash(uint64_t key);
     const Slot* Find(uint64_t key) const;
@@ -99,6 +112,7 @@ private:
     void Link(int index, uint64_t key, int* node);
     void Unlink(int node);
     void Unplace(int index);
+    void Move(Entry& entry, int index, const Rect& rect, bool plain, const Span& span);
 
     std::vector<Entry> entries_;  // by list index
     std::vector<Node> nodes_;
@@ -130,6 +144,7 @@ void PersonGrid::ForEachMeeting(int layer, const Rect& rect, int self, Visit vis
                                entries_[static_cast<size_t>(self)].layer == layer
                            ? &entries_[static_cast<size_t>(self)]
                            : nullptr;
+    const Span mine = own != nullptr ? SpanOf(own->rect, own->level) : Span{0, 0, -1, -1};
     for (int level = 0; level < kLevels; ++level) {
         const std::vector<int>& members = members_[level];
         if (members.empty()) continue;
@@ -147,16 +162,16 @@ void PersonGrid::ForEachMeeting(int layer, const Rect& rect, int self, Visit vis
         const bool own_level = own != nullptr && own->level == level;
         for (int64_t cy = cy1; cy <= cy2; ++cy) {
             for (int64_t cx = cx1; cx <= cx2; ++cx) {
-                if (own_level && cx >= own->cx1 && cx <= own->cx2 && cy >= own->cy1 && cy <= own->cy2) {
+                if (own_level && cx >= mine.cx1 && cx <= mine.cx2 && cy >= mine.cy1 && cy <= mine.cy2) {
                     // The lower indices before self's node, descending, then
                     // the higher ones after it.
-                    const int mine = own->nodes[(cy - own->cy1) * (own->cx2 - own->cx1 + 1) + (cx - own->cx1)];
-                    for (int n = nodes_[static_cast<size_t>(mine)].prev; n >= 0;) {
+                    const int node_of_self = own->nodes[(cy - mine.cy1) * (mine.cx2 - mine.cx1 + 1) + (cx - mine.cx1)];
+                    for (int n = nodes_[static_cast<size_t>(node_of_self)].prev; n >= 0;) {
                         const Node& node = nodes_[static_cast<size_t>(n)];
                         if (node.person < limit && meets(node)) limit = std::min(limit, visit(node.person, node.plain));
                         n = node.prev;
                     }
-                    for (int n = nodes_[static_cast<size_t>(mine)].next; n >= 0;) {
+                    for (int n = nodes_[static_cast<size_t>(node_of_self)].next; n >= 0;) {
                         const Node& node = nodes_[static_cast<size_t>(n)];
                         if (node.person >= limit) break;
                         if (meets(node)) limit = std::min(limit, visit(node.person, node.plain));
