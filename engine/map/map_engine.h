@@ -327,6 +327,8 @@ private:
 
     // Persons (map_engine_persons.cpp).
     int FindPersonById(uint64_t id) const;
+    // Appends to the list (and to the ids kept with it).
+    void AddPerson(std::unique_ptr<CPerson> person);
     // Which persons may have followers, so that a step looks for followers
     // only behind those; a person beyond the table may.
     void RebuildLeaders();
@@ -431,6 +433,11 @@ private:
 
     // Persons and input.
     std::vector<std::unique_ptr<CPerson>> persons_;
+    // The id of each person of the list, in step with it (what finding a
+    // person by id and the start of an update read), and how many persons
+    // follow someone.
+    std::vector<uint64_t> person_ids_;
+    int followers_ = 0;
     // A cache of the persons' positions for the obstruction test.
     mutable PersonGrid grid_;
     mutable bool grid_dirty_ = false;

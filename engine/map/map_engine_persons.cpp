@@ -37,6 +37,7 @@ int CMapEngine::FindPerson(const std::string& name) const {
 
 void CMapEngine::RebuildLeaders() {
     leads_.assign(persons_.size(), 0);
+    if (followers_ == 0) return;  // nobody leads: the records need no look
     for (const std::unique_ptr<CPerson>& person : persons_)
         if (person->leader >= 0 && static_cast<size_t>(person->leader) < leads_.size())
             leads_[static_cast<size_t>(person->leader)] = 1;
@@ -49,9 +50,13 @@ bool CMapEngine::MayLead(int index) const {
 // Persons are only ever appended, with ids counting up, and removed: the
 // list is in ascending id order.
 int CMapEngine::FindPersonById(uint64_t id) const {
-    const auto at = std::lower_bound(persons_.begin(), persons_.end(), id,
-                                     [](const std::unique_ptr<CPerson>& p, uint64_t wanted) { return p->id < wanted; });
-    return at != persons_.end() && (*at)->id == id ? static_cast<int>(at - persons_.begin()) : -1;
+    const auto at = std::lower_bound(person_ids_.begin(), person_ids_.end(), id);
+    return at != person_ids_.end() && *at == id ? static_cast<int>(at - person_ids_.begin()) : -1;
+}
+
+void CMapEngine::AddPerson(std::unique_ptr<CPerson> person) {
+    person_ids_.push_back(person->id);
+    persons_.push_back(std::move(person));
 }
 
 bool CMapEngine::IsInInputList(int person) const {
@@ -122,7 +127,7 @@ bool CMapEngine::CreatePerson(const std::string& name, const std::string& sprite
         person->y = map_.start_y;
         person->layer = map_.start_layer;
     }
-    persons_.push_back(std::move(person));
+    AddPerson(std::move(person));
     Regrid(GetNumPersons() - 1);
     bool gone = false;
     return RunDefaultOnCreate(GetNumPersons() - 1, &gone);
@@ -161,7 +166,7 @@ bool CMapEngine::CreateMapPersons() {
         }
         const uint64_t id = person->id;
         const std::string description = person->description;
-        persons_.push_back(std::move(person));
+        AddPerson(std::move(person));
         Regrid(GetNumPersons() - 1);
 
         bool gone = false;
@@ -199,6 +204,7 @@ void CMapEngine::DetachEverythingFrom(int index) {
     for (const std::unique_ptr<CPerson>& other : persons_) {
         if (other->leader == index) {
             other->leader = -1;
+            --followers_;
             other->follow_history.clear();
         }
     }
@@ -261,15 +267,21 @@ void CMapEngine::RemoveMarkedPersons() {
     for (size_t i = 0; i < count; ++i) {
         std::unique_ptr<CPerson>& person = persons_[i];
         if (moved[i] < 0) {
+            if (person->leader >= 0) --followers_;
             ReleasePersonResources(*person);
             continue;
         }
-        if (gone(person->leader)) person->follow_history.clear();
+        if (gone(person->leader)) {
+            person->follow_history.clear();
+            --followers_;
+        }
         person->leader = fixed(person->leader);
+        person_ids_[to] = person_ids_[i];
         if (to != i) persons_[to] = std::move(person);
         ++to;
     }
     persons_.resize(to);
+    person_ids_.resize(to);
     RebuildGrid();
     leads_.clear();  // every person may lead until the next update looks again
 }
@@ -316,6 +328,8 @@ bool CMapEngine::DestroyMapPersons() {
 void CMapEngine::DestroyAllPersons() {
     for (const std::unique_ptr<CPerson>& person : persons_) ReleasePersonResources(*person);
     persons_.clear();
+    person_ids_.clear();
+    followers_ = 0;
     grid_.Clear();
     grid_dirty_ = false;
     input_list_.clear();
@@ -371,8 +385,7 @@ bool CMapEngine::UpdatePersons() {
     // deeper update may grow the outer list).
     const size_t depth = static_cast<size_t>(update_depth_);
     if (update_ids_.size() <= depth) update_ids_.resize(depth + 1);
-    update_ids_[depth].clear();
-    for (const std::unique_ptr<CPerson>& person : persons_) update_ids_[depth].push_back(person->id);
+    update_ids_[depth].assign(person_ids_.begin(), person_ids_.end());
     bool talked = false;
     ++update_depth_;
     bool ok = true;
@@ -383,7 +396,7 @@ bool CMapEngine::UpdatePersons() {
         // where it was, unless the list changed before it.
         if (prefetch) PrefetchForUpdate(i);
         const uint64_t id = update_ids_[depth][i];
-        const int index = i < persons_.size() && persons_[i]->id == id ? static_cast<int>(i) : FindPersonById(id);
+        const int index = i < person_ids_.size() && person_ids_[i] == id ? static_cast<int>(i) : FindPersonById(id);
         if (index < 0) continue;
         bool person_talked = false;
         ok = UpdatePerson(index, &person_talked);

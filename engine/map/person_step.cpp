@@ -106,7 +106,7 @@ bool CMapEngine::UpdatePerson(int index, bool* talked) {
     *talked = false;
     const uint64_t id = GetPerson(index).id;
     auto again = [&]() {
-        if (static_cast<size_t>(index) >= persons_.size() || persons_[static_cast<size_t>(index)]->id != id)
+        if (static_cast<size_t>(index) >= person_ids_.size() || person_ids_[static_cast<size_t>(index)] != id)
             index = FindPersonById(id);
         return index >= 0;
     };

@@ -165,7 +165,15 @@ TEST_F(MapPersonsTest, FollowersRetraceTheLeadersSteps) {
                     "expect(GetPersonX('leader') + ' ' + GetPersonX('follower'), '45 42');"
                     "SetPersonX('follower', 0); QueuePersonCommand('follower', COMMAND_MOVE_WEST, false);"
                     "expect(GetPersonX('follower') + ' ' + IsCommandQueueEmpty('follower'), '42 true', 'led');"
-                    "expect(GetPersonData('follower').leader, 'leader');"),
+                    "expect(GetPersonData('follower').leader, 'leader');"
+                    // Followers that go, stop and follow again: the others keep following.
+                    "CreatePerson('second', 'walker.rss', false); FollowPerson('second', 'leader', 1);"
+                    "FollowPerson('follower', '', 0); FollowPerson('follower', 'leader', 2); DestroyPerson('follower');"
+                    "QueuePersonCommand('leader', COMMAND_MOVE_SOUTH, false); UpdateMapEngine();"
+                    "expect(GetPersonY('leader') + ' ' + GetPersonY('second'), '101 100', 'one move behind');"
+                    "QueuePersonCommand('leader', COMMAND_MOVE_SOUTH, false); UpdateMapEngine();"
+                    "expect(GetPersonY('second'), 101);"
+                    "DestroyPerson('leader'); expect(GetPersonData('second').leader, '');"),
               "");
     const std::string error =
         InMap("CreatePerson('leader', 'walker.rss', false); CreatePerson('follower', 'walker.rss', false);",
