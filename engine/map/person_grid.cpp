@@ -2,8 +2,7 @@
 
 void PersonGrid::Clear() {
     entries_.clear();
-    nodes_.clear();
-    free_nodes_.clear();
+    meta_.clear();
     // The table keeps its storage for the next placements.
     for (Slot& slot : slots_) slot = Slot{};
     used_slots_ = 0;
@@ -60,8 +59,7 @@ size_t PersonGrid::FindOrAdd(uint64_t key) {
     }
 }
 
-// A table four times the cells in use; the cells left empty are dropped,
-// and the persons of each cell learn where it now is.
+// A table four times the cells in use; the cells left empty are dropped.
 void PersonGrid::Rehash(size_t live) {
     size_t capacity = 16;
     while (capacity < live * 4) capacity *= 2;
@@ -76,150 +74,110 @@ void PersonGrid::Rehash(size_t live) {
         while (slots_[i].key != kEmptyKey) i = (i + 1) & mask;
         slots_[i] = slot;
         ++used_slots_;
-        for (int n = slot.head; n >= 0; n = nodes_[static_cast<size_t>(n)].next)
-            nodes_[static_cast<size_t>(n)].slot = static_cast<uint32_t>(i);
     }
-}
-
-int PersonGrid::NewNode() {
-    if (!free_nodes_.empty()) {
-        const int node = free_nodes_.back();
-        free_nodes_.pop_back();
-        return node;
-    }
-    nodes_.emplace_back();
-    return static_cast<int>(nodes_.size() - 1);
 }
 
 // Into the cell's list behind the last person with a lower index: persons
 // placed in index order (a rebuild) go to the end at once.
-void PersonGrid::Link(int index, uint64_t key, int* out) {
-    const int node = NewNode();
-    const size_t at = FindOrAdd(key);
-    Slot& slot = slots_[at];
+void PersonGrid::Link(int index, int64_t cx, int64_t cy) {
+    const Meta& meta = meta_[static_cast<size_t>(index)];
+    const int node = index * 4 + Lane(cx, cy);
+    Slot& slot = slots_[FindOrAdd(Key(meta.layer, meta.level, cx, cy))];
     if (slot.head < 0) ++live_cells_;
     int before = slot.tail;
-    while (before >= 0 && nodes_[static_cast<size_t>(before)].person > index)
-        before = nodes_[static_cast<size_t>(before)].prev;
-    Node& n = nodes_[static_cast<size_t>(node)];
-    const Entry& entry = entries_[static_cast<size_t>(index)];
-    n.rect = entry.rect;
-    n.layer = entry.layer;
-    n.plain = entry.plain;
-    n.person = index;
-    n.slot = static_cast<uint32_t>(at);
-    n.prev = before;
-    n.next = before >= 0 ? nodes_[static_cast<size_t>(before)].next : slot.head;
-    if (n.prev >= 0) nodes_[static_cast<size_t>(n.prev)].next = node;
+    while (before >= 0 && (before >> 2) > index) before = Prev(before);
+    const int after = before >= 0 ? Next(before) : slot.head;
+    Prev(node) = before;
+    Next(node) = after;
+    if (before >= 0) Next(before) = node;
     else slot.head = node;
-    if (n.next >= 0) nodes_[static_cast<size_t>(n.next)].prev = node;
+    if (after >= 0) Prev(after) = node;
     else slot.tail = node;
-    *out = node;
 }
 
-void PersonGrid::Unlink(int node) {
-    const Node n = nodes_[static_cast<size_t>(node)];
-    Slot& slot = slots_[n.slot];
-    if (n.prev >= 0) nodes_[static_cast<size_t>(n.prev)].next = n.next;
-    else slot.head = n.next;
-    if (n.next >= 0) nodes_[static_cast<size_t>(n.next)].prev = n.prev;
-    else slot.tail = n.prev;
-    if (slot.head < 0) --live_cells_;
-    free_nodes_.push_back(node);
+void PersonGrid::Unlink(int index, int64_t cx, int64_t cy) {
+    const Meta& meta = meta_[static_cast<size_t>(index)];
+    const int node = index * 4 + Lane(cx, cy);
+    const int before = Prev(node), after = Next(node);
+    if (before >= 0) Next(before) = after;
+    if (after >= 0) Prev(after) = before;
+    Prev(node) = Next(node) = -1;
+    if (before >= 0 && after >= 0) return;  // the cell's ends stay as they are
+    Slot* slot = Find(Key(meta.layer, meta.level, cx, cy));
+    if (slot == nullptr) return;  // never: every placed cell has its key
+    if (before < 0) slot->head = after;
+    if (after < 0) slot->tail = before;
+    if (slot->head < 0) --live_cells_;
 }
 
 void PersonGrid::Unplace(int index) {
-    Entry& entry = entries_[static_cast<size_t>(index)];
-    if (!entry.placed) return;
-    for (int& node : entry.nodes) {
-        if (node >= 0) Unlink(node);
-        node = -1;
-    }
-    std::vector<int>& members = members_[entry.level];
+    Meta& meta = meta_[static_cast<size_t>(index)];
+    if (!meta.placed) return;
+    const Span span = SpanOf(entries_[static_cast<size_t>(index)].rect, meta.level);
+    for (int64_t cy = span.cy1; cy <= span.cy2; ++cy)
+        for (int64_t cx = span.cx1; cx <= span.cx2; ++cx) Unlink(index, cx, cy);
+    std::vector<int>& members = members_[meta.level];
     const int last = members.back();
-    members[static_cast<size_t>(entry.level_slot)] = last;
-    entries_[static_cast<size_t>(last)].level_slot = entry.level_slot;
+    members[static_cast<size_t>(meta.level_slot)] = last;
+    meta_[static_cast<size_t>(last)].level_slot = meta.level_slot;
     members.pop_back();
-    entry.level_slot = -1;
-    entry.placed = false;
+    meta.level_slot = -1;
+    meta.placed = false;
 }
 
 void PersonGrid::Place(int index, int layer, const Rect& rect, bool plain) {
-    if (static_cast<size_t>(index) >= entries_.size()) entries_.resize(static_cast<size_t>(index) + 1);
+    if (static_cast<size_t>(index) >= entries_.size()) {
+        entries_.resize(static_cast<size_t>(index) + 1);
+        meta_.resize(static_cast<size_t>(index) + 1);
+    }
     const int level = LevelFor(rect);
     const Span span = SpanOf(rect, level);
     {
-        Entry& entry = entries_[static_cast<size_t>(index)];
-        if (entry.placed && entry.layer == layer && entry.level == level) {
-            // A person that did not move leaves its nodes as they are.
-            if (entry.plain == plain && entry.rect.x1 == rect.x1 && entry.rect.y1 == rect.y1 &&
-                entry.rect.x2 == rect.x2 && entry.rect.y2 == rect.y2)
-                return;
-            Move(entry, index, rect, plain, span);
+        Meta& meta = meta_[static_cast<size_t>(index)];
+        if (meta.placed && meta.layer == layer && meta.level == level) {
+            meta.plain = plain;
+            Move(index, rect, span);
             return;
         }
     }
     Unplace(index);
-    Entry& entry = entries_[static_cast<size_t>(index)];
-    entry.placed = true;
-    entry.plain = plain;
-    entry.layer = layer;
-    entry.level = static_cast<int8_t>(level);
-    entry.rect = rect;
-    entry.level_slot = static_cast<int>(members_[level].size());
+    Meta& meta = meta_[static_cast<size_t>(index)];
+    meta.placed = true;
+    meta.plain = plain;
+    meta.layer = layer;
+    meta.level = static_cast<int8_t>(level);
+    meta.level_slot = static_cast<int>(members_[level].size());
     members_[level].push_back(index);
-    int k = 0;
+    entries_[static_cast<size_t>(index)].rect = rect;
     for (int64_t cy = span.cy1; cy <= span.cy2; ++cy)
-        for (int64_t cx = span.cx1; cx <= span.cx2; ++cx) Link(index, Key(layer, level, cx, cy), &entry.nodes[k++]);
+        for (int64_t cx = span.cx1; cx <= span.cx2; ++cx) Link(index, cx, cy);
 }
 
-// Moved on its level: it keeps its nodes in the cells it stays in (their
-// place in each list, by index, is still right) and only leaves and joins
-// the others, so that a step across a cell edge touches few cells.
-void PersonGrid::Move(Entry& entry, int index, const Rect& rect, bool plain, const Span& span) {
-    const Span old = SpanOf(entry.rect, entry.level);
-    const int64_t width = span.cx2 - span.cx1 + 1;
-    int kept[4] = {-1, -1, -1, -1};
-    int k = 0;
-    for (int64_t cy = old.cy1; cy <= old.cy2; ++cy) {
-        for (int64_t cx = old.cx1; cx <= old.cx2; ++cx) {
-            const int node = entry.nodes[k];
-            entry.nodes[k++] = -1;
-            if (cx >= span.cx1 && cx <= span.cx2 && cy >= span.cy1 && cy <= span.cy2)
-                kept[(cy - span.cy1) * width + (cx - span.cx1)] = node;
-            else
-                Unlink(node);
-        }
-    }
-    // What Link copies into the new nodes.
+// Moved on its level: it stays where it is in the cells it keeps (its place
+// in each list, by index, is still right, and the cell keeps its lane) and
+// only leaves and joins the others, so that a step within a cell touches
+// nothing but the person's own entry.
+void PersonGrid::Move(int index, const Rect& rect, const Span& span) {
+    Entry& entry = entries_[static_cast<size_t>(index)];
+    const Span old = SpanOf(entry.rect, meta_[static_cast<size_t>(index)].level);
     entry.rect = rect;
-    entry.plain = plain;
-    k = 0;
-    for (int64_t cy = span.cy1; cy <= span.cy2; ++cy) {
-        for (int64_t cx = span.cx1; cx <= span.cx2; ++cx, ++k) {
-            if (kept[k] < 0) {
-                Link(index, Key(entry.layer, entry.level, cx, cy), &entry.nodes[k]);
-                continue;
-            }
-            entry.nodes[k] = kept[k];
-            Node& node = nodes_[static_cast<size_t>(kept[k])];
-            node.rect = rect;
-            node.plain = plain;
-        }
-    }
+    for (int64_t cy = old.cy1; cy <= old.cy2; ++cy)
+        for (int64_t cx = old.cx1; cx <= old.cx2; ++cx)
+            if (!span.Contains(cx, cy)) Unlink(index, cx, cy);
+    for (int64_t cy = span.cy1; cy <= span.cy2; ++cy)
+        for (int64_t cx = span.cx1; cx <= span.cx2; ++cx)
+            if (!old.Contains(cx, cy)) Link(index, cx, cy);
 }
 
 void PersonGrid::Prefetch(int index, bool neighbours) const {
     if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return;
     const Entry& entry = entries_[static_cast<size_t>(index)];
-    for (int node : entry.nodes) {
-        if (node < 0) continue;
-        const Node& own = nodes_[static_cast<size_t>(node)];
-        if (!neighbours) {
-            __builtin_prefetch(&own);
-            continue;
-        }
-        if (own.prev >= 0) __builtin_prefetch(&nodes_[static_cast<size_t>(own.prev)]);
-        if (own.next >= 0) __builtin_prefetch(&nodes_[static_cast<size_t>(own.next)]);
+    if (!neighbours) {
+        __builtin_prefetch(&entry);
+        return;
+    }
+    for (int lane = 0; lane < 4; ++lane) {
+        if (entry.prev[lane] >= 0) __builtin_prefetch(&entries_[static_cast<size_t>(entry.prev[lane] >> 2)]);
+        if (entry.next[lane] >= 0) __builtin_prefetch(&entries_[static_cast<size_t>(entry.next[lane] >> 2)]);
     }
 }
