@@ -8,6 +8,8 @@ void PersonGrid::Clear() {
     used_slots_ = 0;
     live_cells_ = 0;
     for (std::vector<int>& members : members_) members.clear();
+    used_levels_ = 0;
+    node_slots_.clear();
 }
 
 int PersonGrid::LevelFor(const Rect& rect) {
@@ -74,6 +76,7 @@ void PersonGrid::Rehash(size_t live) {
         while (slots_[i].key != kEmptyKey) i = (i + 1) & mask;
         slots_[i] = slot;
         ++used_slots_;
+        for (int n = slot.head; n >= 0; n = Next(n)) node_slots_[static_cast<size_t>(n)] = static_cast<uint32_t>(i);
     }
 }
 
@@ -82,7 +85,9 @@ void PersonGrid::Rehash(size_t live) {
 void PersonGrid::Link(int index, int64_t cx, int64_t cy) {
     const Meta& meta = meta_[static_cast<size_t>(index)];
     const int node = index * 4 + Lane(cx, cy);
-    Slot& slot = slots_[FindOrAdd(Key(meta.layer, meta.level, cx, cy))];
+    const size_t at = FindOrAdd(Key(meta.layer, meta.level, cx, cy));
+    node_slots_[static_cast<size_t>(node)] = static_cast<uint32_t>(at);
+    Slot& slot = slots_[at];
     if (slot.head < 0) ++live_cells_;
     int before = slot.tail;
     while (before >= 0 && (before >> 2) > index) before = Prev(before);
@@ -96,18 +101,16 @@ void PersonGrid::Link(int index, int64_t cx, int64_t cy) {
 }
 
 void PersonGrid::Unlink(int index, int64_t cx, int64_t cy) {
-    const Meta& meta = meta_[static_cast<size_t>(index)];
     const int node = index * 4 + Lane(cx, cy);
     const int before = Prev(node), after = Next(node);
     if (before >= 0) Next(before) = after;
     if (after >= 0) Prev(after) = before;
     Prev(node) = Next(node) = -1;
     if (before >= 0 && after >= 0) return;  // the cell's ends stay as they are
-    Slot* slot = Find(Key(meta.layer, meta.level, cx, cy));
-    if (slot == nullptr) return;  // never: every placed cell has its key
-    if (before < 0) slot->head = after;
-    if (after < 0) slot->tail = before;
-    if (slot->head < 0) --live_cells_;
+    Slot& slot = slots_[node_slots_[static_cast<size_t>(node)]];
+    if (before < 0) slot.head = after;
+    if (after < 0) slot.tail = before;
+    if (slot.head < 0) --live_cells_;
 }
 
 void PersonGrid::Unplace(int index) {
@@ -121,6 +124,7 @@ void PersonGrid::Unplace(int index) {
     members[static_cast<size_t>(meta.level_slot)] = last;
     meta_[static_cast<size_t>(last)].level_slot = meta.level_slot;
     members.pop_back();
+    if (members.empty()) used_levels_ &= ~(uint32_t{1} << meta.level);
     meta.level_slot = -1;
     meta.placed = false;
 }
@@ -129,6 +133,7 @@ void PersonGrid::Place(int index, int layer, const Rect& rect, bool plain) {
     if (static_cast<size_t>(index) >= entries_.size()) {
         entries_.resize(static_cast<size_t>(index) + 1);
         meta_.resize(static_cast<size_t>(index) + 1);
+        node_slots_.resize(entries_.size() * 4);
     }
     const int level = LevelFor(rect);
     const Span span = SpanOf(rect, level);
@@ -148,6 +153,7 @@ void PersonGrid::Place(int index, int layer, const Rect& rect, bool plain) {
     meta.level = static_cast<int8_t>(level);
     meta.level_slot = static_cast<int>(members_[level].size());
     members_[level].push_back(index);
+    used_levels_ |= uint32_t{1} << level;
     entries_[static_cast<size_t>(index)].rect = rect;
     for (int64_t cy = span.cy1; cy <= span.cy2; ++cy)
         for (int64_t cx = span.cx1; cx <= span.cx2; ++cx) Link(index, cx, cy);

@@ -104,10 +104,10 @@ private:
     static int Lane(int64_t cx, int64_t cy) { return static_cast<int>((cx & 1) | ((cy & 1) << 1)); }
     int& Prev(int node) { return entries_[static_cast<size_t>(node >> 2)].prev[node & 3]; }
     int& Next(int node) { return entries_[static_cast<size_t>(node >> 2)].next[node & 3]; }
+    static_assert(kLevels <= 32, "used_levels_ has a bit per level");
     static uint64_t Key(int layer, int level, int64_t cx, int64_t cy);
     static uint64_t Hash(uint64_t key);
     const Slot* Find(uint64_t key) const;
-    Slot* Find(uint64_t key) { return const_cast<Slot*>(static_cast<const PersonGrid*>(this)->Find(key)); }
     size_t FindOrAdd(uint64_t key);
     void Rehash(size_t live);
     void Link(int index, int64_t cx, int64_t cy);
@@ -121,6 +121,10 @@ private:
     size_t used_slots_ = 0;       // keys in the table, cells empty or not
     size_t live_cells_ = 0;       // cells holding at least one person
     std::vector<int> members_[kLevels];  // the persons on each level
+    uint32_t used_levels_ = 0;           // bit l: members_[l] is not empty
+    // Where each node's cell is in the table (node index * 4 + lane), so
+    // that leaving a cell needs no look-up.
+    std::vector<uint32_t> node_slots_;
 };
 
 template <class Visit>
@@ -128,10 +132,11 @@ void PersonGrid::ForEachMeeting(int layer, const Rect& rect, int self, Visit vis
     // visit lowers the bound as it finds persons; cells list their persons
     // in ascending index order, so a walk ends at the first one above it.
     int limit = INT_MAX;
+    // The rectangle first: it shares the line of the links the walk reads.
     auto meets = [&](int person) {
-        const Meta& meta = meta_[static_cast<size_t>(person)];
         const Rect& r = entries_[static_cast<size_t>(person)].rect;
-        return meta.layer == layer && r.x1 <= rect.x2 && r.x2 >= rect.x1 && r.y1 <= rect.y2 && r.y2 >= rect.y1;
+        return r.x1 <= rect.x2 && r.x2 >= rect.x1 && r.y1 <= rect.y2 && r.y2 >= rect.y1 &&
+               meta_[static_cast<size_t>(person)].layer == layer;
     };
     auto take = [&](int person) {
         limit = std::min(limit, visit(person, meta_[static_cast<size_t>(person)].plain));
@@ -140,9 +145,9 @@ void PersonGrid::ForEachMeeting(int layer, const Rect& rect, int self, Visit vis
                      meta_[static_cast<size_t>(self)].layer == layer;
     const int own_level = own ? meta_[static_cast<size_t>(self)].level : -1;
     const Span mine = own ? SpanOf(entries_[static_cast<size_t>(self)].rect, own_level) : Span{0, 0, -1, -1};
-    for (int level = 0; level < kLevels; ++level) {
+    for (uint32_t levels = used_levels_; levels != 0; levels &= levels - 1) {
+        const int level = __builtin_ctz(levels);
         const std::vector<int>& members = members_[level];
-        if (members.empty()) continue;
         const int shift = Shift(level);
         const int64_t cx1 = rect.x1 >> shift, cx2 = rect.x2 >> shift;
         const int64_t cy1 = rect.y1 >> shift, cy2 = rect.y2 >> shift;
