@@ -182,8 +182,13 @@ void PersonGrid::Prefetch(int index, bool neighbours) const {
         __builtin_prefetch(&entry);
         return;
     }
+    auto fetch = [this](int node) {
+        if (node < 0) return;
+        __builtin_prefetch(&entries_[static_cast<size_t>(node >> 2)]);
+        __builtin_prefetch(&meta_[static_cast<size_t>(node >> 2)]);
+    };
     for (int lane = 0; lane < 4; ++lane) {
-        if (entry.prev[lane] >= 0) __builtin_prefetch(&entries_[static_cast<size_t>(entry.prev[lane] >> 2)]);
-        if (entry.next[lane] >= 0) __builtin_prefetch(&entries_[static_cast<size_t>(entry.next[lane] >> 2)]);
+        fetch(entry.prev[lane]);
+        fetch(entry.next[lane]);
     }
 }
