@@ -67,15 +67,25 @@ private:
     std::filesystem::path previous_;
 };
 
-void BM_WorldUpdate(benchmark::State& state) {
+// Runs body with a map engine over the game folder, the driver's images
+// stood in for.
+template <class Body>
+void WithEngine(Body body) {
     Folder folder;
     const VideoDriverTable saved = g_video;
     g_video.CreateImage = StandInImage;
     g_video.DestroyImage = NoDestroy;
-    std::vector<GameEntry> games;
     {
+        std::vector<GameEntry> games;
         CGameEngine services(GetHostFileSystem(), "system_scripts", "", games);
         CMapEngine engine(&services, &GetHostFileSystem());
+        body(engine);
+    }
+    g_video = saved;
+}
+
+void BM_WorldUpdate(benchmark::State& state) {
+    WithEngine([&](CMapEngine& engine) {
         if (!engine.Open("field.rmp", 60)) {
             state.SkipWithError(engine.GetLastError().c_str());
             return;
@@ -102,21 +112,13 @@ void BM_WorldUpdate(benchmark::State& state) {
         state.counters["person_updates"] =
             benchmark::Counter(static_cast<double>(count) * state.iterations(), benchmark::Counter::kIsRate);
         engine.Close();
-    }
-    g_video = saved;
+    });
 }
 
 // Closing the map destroys its persons; making them again between rounds
 // is left out of the time.
 void BM_CloseMap(benchmark::State& state) {
-    Folder folder;
-    const VideoDriverTable saved = g_video;
-    g_video.CreateImage = StandInImage;
-    g_video.DestroyImage = NoDestroy;
-    std::vector<GameEntry> games;
-    {
-        CGameEngine services(GetHostFileSystem(), "system_scripts", "", games);
-        CMapEngine engine(&services, &GetHostFileSystem());
+    WithEngine([&](CMapEngine& engine) {
         const int count = static_cast<int>(state.range(0));
         for (auto _ : state) {
             state.PauseTiming();
@@ -129,8 +131,7 @@ void BM_CloseMap(benchmark::State& state) {
             engine.Close();
         }
         state.counters["persons"] = count;
-    }
-    g_video = saved;
+    });
 }
 
 }  // namespace
