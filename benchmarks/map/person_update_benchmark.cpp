@@ -2,7 +2,8 @@
 // map of 16-pixel tiles, with tile obstructions (one cell in ten holds a
 // boxed rock) and person obstructions on: the cost of one update for 100 to
 // 10,000 persons. Drawing is not part of it (the driver's images are
-// stand-ins).
+// stand-ins). Also the cost of closing that map with 1,000 to 10,000
+// persons that go with it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -66,15 +67,25 @@ private:
     std::filesystem::path previous_;
 };
 
-void BM_WorldUpdate(benchmark::State& state) {
+// Runs body with a map engine over the game folder, the driver's images
+// stood in for.
+template <class Body>
+void WithEngine(Body body) {
     Folder folder;
     const VideoDriverTable saved = g_video;
     g_video.CreateImage = StandInImage;
     g_video.DestroyImage = NoDestroy;
-    std::vector<GameEntry> games;
     {
+        std::vector<GameEntry> games;
         CGameEngine services(GetHostFileSystem(), "system_scripts", "", games);
         CMapEngine engine(&services, &GetHostFileSystem());
+        body(engine);
+    }
+    g_video = saved;
+}
+
+void BM_WorldUpdate(benchmark::State& state) {
+    WithEngine([&](CMapEngine& engine) {
         if (!engine.Open("field.rmp", 60)) {
             state.SkipWithError(engine.GetLastError().c_str());
             return;
@@ -101,12 +112,31 @@ void BM_WorldUpdate(benchmark::State& state) {
         state.counters["person_updates"] =
             benchmark::Counter(static_cast<double>(count) * state.iterations(), benchmark::Counter::kIsRate);
         engine.Close();
-    }
-    g_video = saved;
+    });
+}
+
+// Closing the map destroys its persons; making them again between rounds
+// is left out of the time.
+void BM_CloseMap(benchmark::State& state) {
+    WithEngine([&](CMapEngine& engine) {
+        const int count = static_cast<int>(state.range(0));
+        for (auto _ : state) {
+            state.PauseTiming();
+            if (!engine.Open("field.rmp", 60)) {
+                state.SkipWithError(engine.GetLastError().c_str());
+                return;
+            }
+            for (int i = 0; i < count; ++i) engine.CreatePerson("p" + std::to_string(i), "walker.rss", true);
+            state.ResumeTiming();
+            engine.Close();
+        }
+        state.counters["persons"] = count;
+    });
 }
 
 }  // namespace
 
+BENCHMARK(BM_CloseMap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldUpdate)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -327,6 +327,8 @@ private:
 
     // Persons (map_engine_persons.cpp).
     int FindPersonById(uint64_t id) const;
+    // Appends to the list (and to the ids kept with it).
+    void AddPerson(std::unique_ptr<CPerson> person);
     // Which persons may have followers, so that a step looks for followers
     // only behind those; a person beyond the table may.
     void RebuildLeaders();
@@ -338,6 +340,7 @@ private:
     bool CreateMapPersons();
     void DetachEverythingFrom(int index);
     bool DestroyPersonAt(int index);
+    void RemoveMarkedPersons();
     bool DestroyMapPersons();
     void MovePersonsToStart();
     void DestroyAllPersons();
@@ -430,10 +433,19 @@ private:
 
     // Persons and input.
     std::vector<std::unique_ptr<CPerson>> persons_;
+    // The id of each person of the list, in step with it (what finding a
+    // person by id and the start of an update read), and how many persons
+    // follow someone.
+    std::vector<uint64_t> person_ids_;
+    int followers_ = 0;
     // A cache of the persons' positions for the obstruction test.
     mutable PersonGrid grid_;
     mutable bool grid_dirty_ = false;
     std::vector<char> leads_;
+    // The persons to take out of the list (by index) and where the others
+    // go, while persons are removed.
+    std::vector<char> removing_;
+    std::vector<int> removed_to_;
     uint64_t next_person_id_ = 1;
     std::vector<std::vector<uint64_t>> update_ids_;  // per update depth
     int update_depth_ = 0;

@@ -37,6 +37,7 @@ int CMapEngine::FindPerson(const std::string& name) const {
 
 void CMapEngine::RebuildLeaders() {
     leads_.assign(persons_.size(), 0);
+    if (followers_ == 0) return;  // nobody leads: the records need no look
     for (const std::unique_ptr<CPerson>& person : persons_)
         if (person->leader >= 0 && static_cast<size_t>(person->leader) < leads_.size())
             leads_[static_cast<size_t>(person->leader)] = 1;
@@ -46,10 +47,16 @@ bool CMapEngine::MayLead(int index) const {
     return static_cast<size_t>(index) >= leads_.size() || leads_[static_cast<size_t>(index)] != 0;
 }
 
+// Persons are only ever appended, with ids counting up, and removed: the
+// list is in ascending id order.
 int CMapEngine::FindPersonById(uint64_t id) const {
-    for (size_t i = 0; i < persons_.size(); ++i)
-        if (persons_[i]->id == id) return static_cast<int>(i);
-    return -1;
+    const auto at = std::lower_bound(person_ids_.begin(), person_ids_.end(), id);
+    return at != person_ids_.end() && *at == id ? static_cast<int>(at - person_ids_.begin()) : -1;
+}
+
+void CMapEngine::AddPerson(std::unique_ptr<CPerson> person) {
+    person_ids_.push_back(person->id);
+    persons_.push_back(std::move(person));
 }
 
 bool CMapEngine::IsInInputList(int person) const {
@@ -120,7 +127,7 @@ bool CMapEngine::CreatePerson(const std::string& name, const std::string& sprite
         person->y = map_.start_y;
         person->layer = map_.start_layer;
     }
-    persons_.push_back(std::move(person));
+    AddPerson(std::move(person));
     Regrid(GetNumPersons() - 1);
     bool gone = false;
     return RunDefaultOnCreate(GetNumPersons() - 1, &gone);
@@ -159,7 +166,7 @@ bool CMapEngine::CreateMapPersons() {
         }
         const uint64_t id = person->id;
         const std::string description = person->description;
-        persons_.push_back(std::move(person));
+        AddPerson(std::move(person));
         Regrid(GetNumPersons() - 1);
 
         bool gone = false;
@@ -197,6 +204,7 @@ void CMapEngine::DetachEverythingFrom(int index) {
     for (const std::unique_ptr<CPerson>& other : persons_) {
         if (other->leader == index) {
             other->leader = -1;
+            --followers_;
             other->follow_history.clear();
         }
     }
@@ -222,36 +230,93 @@ bool CMapEngine::DestroyPersonAt(int index) {
         ok = RunAsPerson(index, on_destroy, &error, &gone);
         if (gone) return ok ? true : Fail("Could not execute OnDestroy script\nPerson:" + description + "\n" + error);
         index = FindPersonById(id);
-        DetachEverythingFrom(index);
     }
 
-    const int j = index;
-    if (camera_person_ > j) --camera_person_;
-    if (input_person_ > j) --input_person_;
-    for (int& entry : input_list_)
-        if (entry > j) --entry;
-    for (const std::unique_ptr<CPerson>& other : persons_)
-        if (other->leader > j) --other->leader;
-    ReleasePersonResources(GetPerson(j));
-    persons_.erase(persons_.begin() + j);
-    RebuildGrid();
-    leads_.clear();  // every person may lead until the next update looks again
+    removing_.assign(persons_.size(), 0);
+    removing_[static_cast<size_t>(index)] = 1;
+    RemoveMarkedPersons();
     if (!ok) return Fail("Could not execute OnDestroy script\nPerson:" + description + "\n" + error);
     return true;
 }
 
-// The persons made for the map go with it; those a script makes while they
-// are destroyed stay.
+// Takes the persons marked in removing_ out of the list in one pass, as
+// destroying them one by one (without scripts) would: the camera and input
+// let go of them, the followers of each lose their leader, and every index
+// kept elsewhere moves down by the number of persons removed before it.
+// Their resources are given back in list order.
+void CMapEngine::RemoveMarkedPersons() {
+    const size_t count = persons_.size();
+    std::vector<int>& moved = removed_to_;  // the new index of each, -1 for the removed
+    moved.resize(count);
+    int kept = 0;
+    for (size_t i = 0; i < count; ++i) moved[i] = removing_[i] != 0 ? -1 : kept++;
+    const int removed = static_cast<int>(count) - kept;
+    auto gone = [&](int index) { return index >= 0 && static_cast<size_t>(index) < count && moved[static_cast<size_t>(index)] < 0; };
+    // Indices beyond the list (none should be) move down by every removal.
+    auto fixed = [&](int index) {
+        if (index < 0) return index;
+        return static_cast<size_t>(index) < count ? moved[static_cast<size_t>(index)] : index - removed;
+    };
+    if (gone(camera_person_)) camera_attached_ = false;
+    camera_person_ = fixed(camera_person_);
+    if (gone(input_person_)) input_attached_ = false;
+    input_person_ = fixed(input_person_);
+    input_list_.erase(std::remove_if(input_list_.begin(), input_list_.end(), gone), input_list_.end());
+    for (int& entry : input_list_) entry = fixed(entry);
+    size_t to = 0;
+    for (size_t i = 0; i < count; ++i) {
+        std::unique_ptr<CPerson>& person = persons_[i];
+        if (moved[i] < 0) {
+            if (person->leader >= 0) --followers_;
+            ReleasePersonResources(*person);
+            continue;
+        }
+        if (gone(person->leader)) {
+            person->follow_history.clear();
+            --followers_;
+        }
+        person->leader = fixed(person->leader);
+        person_ids_[to] = person_ids_[i];
+        if (to != i) persons_[to] = std::move(person);
+        ++to;
+    }
+    persons_.resize(to);
+    person_ids_.resize(to);
+    RebuildGrid();
+    leads_.clear();  // every person may lead until the next update looks again
+}
+
+// The persons made for the map go with it, in list order; those a script
+// makes while they are destroyed stay. The ones without an OnDestroy script
+// to run go together: they are marked, and taken out in one pass before the
+// next script runs (or at the end), so that closing a map costs time in
+// proportion to its persons. One with a script goes on its own with the
+// list as it then stands, as DestroyPerson does.
 bool CMapEngine::DestroyMapPersons() {
     std::vector<uint64_t> doomed;
     for (const std::unique_ptr<CPerson>& person : persons_)
         if (person->destroy_with_map) doomed.push_back(person->id);
     bool ok = true;
     std::string error;
-    for (uint64_t id : doomed) {
-        const int index = FindPersonById(id);
-        if (index < 0) continue;
-        if (!DestroyPersonAt(index) && ok) {
+    size_t next = 0;
+    while (next < doomed.size()) {
+        removing_.assign(persons_.size(), 0);
+        bool marked = false;
+        int scripted = -1;
+        for (; next < doomed.size(); ++next) {
+            const int index = FindPersonById(doomed[next]);
+            if (index < 0) continue;
+            ScriptHandle* on_destroy = GetPerson(index).scripts[SCRIPT_ON_DESTROY];
+            if (on_destroy != nullptr && !engine_->IsScriptRunning(on_destroy)) {
+                scripted = index;
+                break;
+            }
+            removing_[static_cast<size_t>(index)] = 1;
+            marked = true;
+        }
+        if (marked) RemoveMarkedPersons();
+        if (scripted < 0) break;
+        if (!DestroyPersonAt(FindPersonById(doomed[next++])) && ok) {
             ok = false;
             error = last_error_;
         }
@@ -263,6 +328,8 @@ bool CMapEngine::DestroyMapPersons() {
 void CMapEngine::DestroyAllPersons() {
     for (const std::unique_ptr<CPerson>& person : persons_) ReleasePersonResources(*person);
     persons_.clear();
+    person_ids_.clear();
+    followers_ = 0;
     grid_.Clear();
     grid_dirty_ = false;
     input_list_.clear();
@@ -318,8 +385,7 @@ bool CMapEngine::UpdatePersons() {
     // deeper update may grow the outer list).
     const size_t depth = static_cast<size_t>(update_depth_);
     if (update_ids_.size() <= depth) update_ids_.resize(depth + 1);
-    update_ids_[depth].clear();
-    for (const std::unique_ptr<CPerson>& person : persons_) update_ids_[depth].push_back(person->id);
+    update_ids_[depth].assign(person_ids_.begin(), person_ids_.end());
     bool talked = false;
     ++update_depth_;
     bool ok = true;
@@ -330,7 +396,7 @@ bool CMapEngine::UpdatePersons() {
         // where it was, unless the list changed before it.
         if (prefetch) PrefetchForUpdate(i);
         const uint64_t id = update_ids_[depth][i];
-        const int index = i < persons_.size() && persons_[i]->id == id ? static_cast<int>(i) : FindPersonById(id);
+        const int index = i < person_ids_.size() && person_ids_[i] == id ? static_cast<int>(i) : FindPersonById(id);
         if (index < 0) continue;
         bool person_talked = false;
         ok = UpdatePerson(index, &person_talked);

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +69,36 @@ struct FollowEntry {
     std::string direction;
 };
 
+// Where the leader stood, oldest first, distance entries long while the
+// person follows someone: each move of the leader the follower steps to the
+// oldest entry and the leader's new place takes its slot. It holds no
+// storage while the person follows nobody.
+class FollowHistory {
+public:
+    bool empty() const { return entries_.empty(); }
+    const FollowEntry& front() const { return entries_[head_]; }
+    // The oldest entry gives way to the newest.
+    void Advance(FollowEntry newest) {
+        entries_[head_] = std::move(newest);
+        if (++head_ == entries_.size()) head_ = 0;
+    }
+    void assign(size_t count, const FollowEntry& entry) {
+        entries_.assign(count, entry);
+        head_ = 0;
+    }
+    void clear() {
+        std::vector<FollowEntry>().swap(entries_);
+        head_ = 0;
+    }
+    // Every entry, in no particular order.
+    std::vector<FollowEntry>::iterator begin() { return entries_.begin(); }
+    std::vector<FollowEntry>::iterator end() { return entries_.end(); }
+
+private:
+    std::vector<FollowEntry> entries_;
+    size_t head_ = 0;
+};
+
 // A named value of the person's data, of one of four kinds.
 enum class PersonValueKind { String = 0, Number = 1, Integer = 2, Boolean = 3 };
 
@@ -85,35 +114,63 @@ struct PersonValue {
 // A person's queue of commands, first in first out. It holds no storage
 // until a command is queued, and taking the first command off moves
 // nothing: a person that is never given commands costs no memory for it.
+// A command takes eight bytes; the texts of the queued scripts wait in a
+// queue of their own, in the same order.
 class CommandQueue {
 public:
-    using const_iterator = std::vector<PersonCommand>::const_iterator;
-
     bool empty() const { return head_ == items_.size(); }
     size_t size() const { return items_.size() - head_; }
-    const PersonCommand& front() const { return items_[head_]; }
-    // Where the commands are stored (nullptr when none ever were).
-    const PersonCommand* data() const { return items_.data() + head_; }
-    void push_back(PersonCommand command) { items_.push_back(std::move(command)); }
+    PersonCommand front() const {
+        const Item& item = items_[head_];
+        PersonCommand command{item.command, item.immediate, {}};
+        if (item.command == COMMAND_RUN_SCRIPT) command.script = scripts_[script_head_];
+        return command;
+    }
+    bool AllImmediate() const {
+        for (size_t i = head_; i < items_.size(); ++i)
+            if (!items_[i].immediate) return false;
+        return true;
+    }
+    // Where the first command is stored (nullptr when none ever were).
+    const void* data() const { return items_.data() + head_; }
+    void push_back(PersonCommand command) {
+        if (command.command == COMMAND_RUN_SCRIPT) scripts_.push_back(std::move(command.script));
+        items_.push_back(Item{command.command, command.immediate});
+    }
     void pop_front() {
-        if (++head_ == items_.size()) {
-            clear();
-        } else if (head_ >= 32 && head_ * 2 >= items_.size()) {
-            // Mostly taken: drop the taken ones in one go.
-            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
-            head_ = 0;
-        }
+        if (items_[head_].command == COMMAND_RUN_SCRIPT) Drop(scripts_, script_head_);
+        Drop(items_, head_);
     }
     void clear() {
         items_.clear();
         head_ = 0;
+        scripts_.clear();
+        script_head_ = 0;
     }
-    const_iterator begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
-    const_iterator end() const { return items_.end(); }
 
 private:
-    std::vector<PersonCommand> items_;
+    struct Item {
+        int command;
+        bool immediate;
+    };
+
+    // Takes the first of a queue kept as a vector from head on.
+    template <class T>
+    static void Drop(std::vector<T>& queue, size_t& head) {
+        if (++head == queue.size()) {
+            queue.clear();
+            head = 0;
+        } else if (head >= 32 && head * 2 >= queue.size()) {
+            // Mostly taken: drop the taken ones in one go.
+            queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
+            head = 0;
+        }
+    }
+
+    std::vector<Item> items_;
     size_t head_ = 0;
+    std::vector<std::string> scripts_;
+    size_t script_head_ = 0;
 };
 
 // The fields every world update reads come first, so that an update of
@@ -184,8 +241,7 @@ struct CPerson {
 
     std::string direction;
 
-    std::deque<FollowEntry> follow_history;
-
+    FollowHistory follow_history;
 
     std::vector<PersonValue> data;
 

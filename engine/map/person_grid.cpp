@@ -2,13 +2,14 @@
 
 void PersonGrid::Clear() {
     entries_.clear();
-    nodes_.clear();
-    free_nodes_.clear();
+    meta_.clear();
     // The table keeps its storage for the next placements.
     for (Slot& slot : slots_) slot = Slot{};
     used_slots_ = 0;
     live_cells_ = 0;
     for (std::vector<int>& members : members_) members.clear();
+    used_levels_ = 0;
+    node_slots_.clear();
 }
 
 int PersonGrid::LevelFor(const Rect& rect) {
@@ -60,8 +61,7 @@ size_t PersonGrid::FindOrAdd(uint64_t key) {
     }
 }
 
-// A table four times the cells in use; the cells left empty are dropped,
-// and the persons of each cell learn where it now is.
+// A table four times the cells in use; the cells left empty are dropped.
 void PersonGrid::Rehash(size_t live) {
     size_t capacity = 16;
     while (capacity < live * 4) capacity *= 2;
@@ -76,121 +76,119 @@ void PersonGrid::Rehash(size_t live) {
         while (slots_[i].key != kEmptyKey) i = (i + 1) & mask;
         slots_[i] = slot;
         ++used_slots_;
-        for (int n = slot.head; n >= 0; n = nodes_[static_cast<size_t>(n)].next)
-            nodes_[static_cast<size_t>(n)].slot = static_cast<uint32_t>(i);
+        for (int n = slot.head; n >= 0; n = Next(n)) node_slots_[static_cast<size_t>(n)] = static_cast<uint32_t>(i);
     }
-}
-
-int PersonGrid::NewNode() {
-    if (!free_nodes_.empty()) {
-        const int node = free_nodes_.back();
-        free_nodes_.pop_back();
-        return node;
-    }
-    nodes_.emplace_back();
-    return static_cast<int>(nodes_.size() - 1);
 }
 
 // Into the cell's list behind the last person with a lower index: persons
 // placed in index order (a rebuild) go to the end at once.
-void PersonGrid::Link(int index, uint64_t key, int* out) {
-    const int node = NewNode();
-    const size_t at = FindOrAdd(key);
+void PersonGrid::Link(int index, int64_t cx, int64_t cy) {
+    const Meta& meta = meta_[static_cast<size_t>(index)];
+    const int node = index * 4 + Lane(cx, cy);
+    const size_t at = FindOrAdd(Key(meta.layer, meta.level, cx, cy));
+    node_slots_[static_cast<size_t>(node)] = static_cast<uint32_t>(at);
     Slot& slot = slots_[at];
     if (slot.head < 0) ++live_cells_;
     int before = slot.tail;
-    while (before >= 0 && nodes_[static_cast<size_t>(before)].person > index)
-        before = nodes_[static_cast<size_t>(before)].prev;
-    Node& n = nodes_[static_cast<size_t>(node)];
-    const Entry& entry = entries_[static_cast<size_t>(index)];
-    n.rect = entry.rect;
-    n.layer = entry.layer;
-    n.plain = entry.plain;
-    n.person = index;
-    n.slot = static_cast<uint32_t>(at);
-    n.prev = before;
-    n.next = before >= 0 ? nodes_[static_cast<size_t>(before)].next : slot.head;
-    if (n.prev >= 0) nodes_[static_cast<size_t>(n.prev)].next = node;
+    while (before >= 0 && (before >> 2) > index) before = Prev(before);
+    const int after = before >= 0 ? Next(before) : slot.head;
+    Prev(node) = before;
+    Next(node) = after;
+    if (before >= 0) Next(before) = node;
     else slot.head = node;
-    if (n.next >= 0) nodes_[static_cast<size_t>(n.next)].prev = node;
+    if (after >= 0) Prev(after) = node;
     else slot.tail = node;
-    *out = node;
 }
 
-void PersonGrid::Unlink(int node) {
-    const Node n = nodes_[static_cast<size_t>(node)];
-    Slot& slot = slots_[n.slot];
-    if (n.prev >= 0) nodes_[static_cast<size_t>(n.prev)].next = n.next;
-    else slot.head = n.next;
-    if (n.next >= 0) nodes_[static_cast<size_t>(n.next)].prev = n.prev;
-    else slot.tail = n.prev;
+void PersonGrid::Unlink(int index, int64_t cx, int64_t cy) {
+    const int node = index * 4 + Lane(cx, cy);
+    const int before = Prev(node), after = Next(node);
+    if (before >= 0) Next(before) = after;
+    if (after >= 0) Prev(after) = before;
+    Prev(node) = Next(node) = -1;
+    if (before >= 0 && after >= 0) return;  // the cell's ends stay as they are
+    Slot& slot = slots_[node_slots_[static_cast<size_t>(node)]];
+    if (before < 0) slot.head = after;
+    if (after < 0) slot.tail = before;
     if (slot.head < 0) --live_cells_;
-    free_nodes_.push_back(node);
 }
 
 void PersonGrid::Unplace(int index) {
-    Entry& entry = entries_[static_cast<size_t>(index)];
-    if (!entry.placed) return;
-    for (int& node : entry.nodes) {
-        if (node >= 0) Unlink(node);
-        node = -1;
-    }
-    std::vector<int>& members = members_[entry.level];
+    Meta& meta = meta_[static_cast<size_t>(index)];
+    if (!meta.placed) return;
+    const Span span = SpanOf(entries_[static_cast<size_t>(index)].rect, meta.level);
+    for (int64_t cy = span.cy1; cy <= span.cy2; ++cy)
+        for (int64_t cx = span.cx1; cx <= span.cx2; ++cx) Unlink(index, cx, cy);
+    std::vector<int>& members = members_[meta.level];
     const int last = members.back();
-    members[static_cast<size_t>(entry.level_slot)] = last;
-    entries_[static_cast<size_t>(last)].level_slot = entry.level_slot;
+    members[static_cast<size_t>(meta.level_slot)] = last;
+    meta_[static_cast<size_t>(last)].level_slot = meta.level_slot;
     members.pop_back();
-    entry.level_slot = -1;
-    entry.placed = false;
+    if (members.empty()) used_levels_ &= ~(uint32_t{1} << meta.level);
+    meta.level_slot = -1;
+    meta.placed = false;
 }
 
 void PersonGrid::Place(int index, int layer, const Rect& rect, bool plain) {
-    if (static_cast<size_t>(index) >= entries_.size()) entries_.resize(static_cast<size_t>(index) + 1);
+    if (static_cast<size_t>(index) >= entries_.size()) {
+        entries_.resize(static_cast<size_t>(index) + 1);
+        meta_.resize(static_cast<size_t>(index) + 1);
+        node_slots_.resize(entries_.size() * 4);
+    }
     const int level = LevelFor(rect);
-    const int shift = Shift(level);
-    const int64_t cx1 = rect.x1 >> shift, cx2 = rect.x2 >> shift;
-    const int64_t cy1 = rect.y1 >> shift, cy2 = rect.y2 >> shift;
+    const Span span = SpanOf(rect, level);
     {
-        Entry& entry = entries_[static_cast<size_t>(index)];
-        if (entry.placed && entry.layer == layer && entry.level == level && entry.cx1 == cx1 && entry.cx2 == cx2 &&
-            entry.cy1 == cy1 && entry.cy2 == cy2) {
-            // Still in the same cells.
-            entry.rect = rect;
-            entry.plain = plain;
-            for (int node : entry.nodes) {
-                if (node < 0) continue;
-                nodes_[static_cast<size_t>(node)].rect = rect;
-                nodes_[static_cast<size_t>(node)].plain = plain;
-            }
+        Meta& meta = meta_[static_cast<size_t>(index)];
+        if (meta.placed && meta.layer == layer && meta.level == level) {
+            meta.plain = plain;
+            Move(index, rect, span);
             return;
         }
     }
     Unplace(index);
-    Entry& entry = entries_[static_cast<size_t>(index)];
-    entry.placed = true;
-    entry.plain = plain;
-    entry.layer = layer;
-    entry.level = level;
-    entry.rect = rect;
-    entry.cx1 = cx1, entry.cx2 = cx2, entry.cy1 = cy1, entry.cy2 = cy2;
-    entry.level_slot = static_cast<int>(members_[level].size());
+    Meta& meta = meta_[static_cast<size_t>(index)];
+    meta.placed = true;
+    meta.plain = plain;
+    meta.layer = layer;
+    meta.level = static_cast<int8_t>(level);
+    meta.level_slot = static_cast<int>(members_[level].size());
     members_[level].push_back(index);
-    int k = 0;
-    for (int64_t cy = cy1; cy <= cy2; ++cy)
-        for (int64_t cx = cx1; cx <= cx2; ++cx) Link(index, Key(layer, level, cx, cy), &entry.nodes[k++]);
+    used_levels_ |= uint32_t{1} << level;
+    entries_[static_cast<size_t>(index)].rect = rect;
+    for (int64_t cy = span.cy1; cy <= span.cy2; ++cy)
+        for (int64_t cx = span.cx1; cx <= span.cx2; ++cx) Link(index, cx, cy);
+}
+
+// Moved on its level: it stays where it is in the cells it keeps (its place
+// in each list, by index, is still right, and the cell keeps its lane) and
+// only leaves and joins the others, so that a step within a cell touches
+// nothing but the person's own entry.
+void PersonGrid::Move(int index, const Rect& rect, const Span& span) {
+    Entry& entry = entries_[static_cast<size_t>(index)];
+    const Span old = SpanOf(entry.rect, meta_[static_cast<size_t>(index)].level);
+    entry.rect = rect;
+    for (int64_t cy = old.cy1; cy <= old.cy2; ++cy)
+        for (int64_t cx = old.cx1; cx <= old.cx2; ++cx)
+            if (!span.Contains(cx, cy)) Unlink(index, cx, cy);
+    for (int64_t cy = span.cy1; cy <= span.cy2; ++cy)
+        for (int64_t cx = span.cx1; cx <= span.cx2; ++cx)
+            if (!old.Contains(cx, cy)) Link(index, cx, cy);
 }
 
 void PersonGrid::Prefetch(int index, bool neighbours) const {
     if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return;
     const Entry& entry = entries_[static_cast<size_t>(index)];
-    for (int node : entry.nodes) {
-        if (node < 0) continue;
-        const Node& own = nodes_[static_cast<size_t>(node)];
-        if (!neighbours) {
-            __builtin_prefetch(&own);
-            continue;
-        }
-        if (own.prev >= 0) __builtin_prefetch(&nodes_[static_cast<size_t>(own.prev)]);
-        if (own.next >= 0) __builtin_prefetch(&nodes_[static_cast<size_t>(own.next)]);
+    if (!neighbours) {
+        __builtin_prefetch(&entry);
+        return;
+    }
+    auto fetch = [this](int node) {
+        if (node < 0) return;
+        __builtin_prefetch(&entries_[static_cast<size_t>(node >> 2)]);
+        __builtin_prefetch(&meta_[static_cast<size_t>(node >> 2)]);
+    };
+    for (int lane = 0; lane < 4; ++lane) {
+        fetch(entry.prev[lane]);
+        fetch(entry.next[lane]);
     }
 }

@@ -6,13 +6,20 @@
 //
 // Rectangles are kept on levels of square cells, 16 pixels on the finest
 // and four times wider on each next one; a rectangle goes to the finest
-// level whose cells are wider than it, so it lies in at most four cells
-// whatever its size, and a cell never holds more persons than fit into it
-// without overlapping (plus those that overlap). Each cell lists its
+// level whose cells are wider than it, so it lies in at most two cells on
+// each axis whatever its size, and a cell never holds more persons than fit
+// into it without overlapping (plus those that overlap). Each cell lists its
 // persons by ascending list index, so a search for the first match in list
 // order stops early even where many persons stand on the same spot. The
 // cells live in one open-addressing table; empty ones are dropped whenever
 // the table is rebuilt, so persons that wander far leave nothing behind.
+//
+// A person's links in the lists of its (up to four) cells live in its own
+// entry, one lane per cell chosen by whether the cell's column and row are
+// odd: two cells of one rectangle never share a lane, and a cell keeps its
+// lane while the person moves on within it. An update then reads and writes
+// one entry per person, in list order, plus the entries of the persons next
+// to it.
 //
 // The map engine places a person again whenever its position, layer or base
 // changes, and rebuilds the index when the list's indices shift.
@@ -50,8 +57,8 @@ public:
     template <class Visit>
     void ForEachMeeting(int layer, const Rect& rect, int self, Visit visit) const;
     // Asks the processor to fetch what a search by person index will read
-    // first, ahead of time: its own places in its cells, or (once those
-    // have arrived) the persons next to it there.
+    // first, ahead of time: its own entry, or (once that has arrived) the
+    // persons next to it in its cells.
     void Prefetch(int index, bool neighbours) const;
 
 private:
@@ -60,53 +67,64 @@ private:
     static constexpr int kLevels = 16;      // the widest cells exceed any rectangle
     static constexpr uint64_t kEmptyKey = ~uint64_t{0};
 
-    struct Entry {
+    // A person's rectangle and its links: node index * 4 + lane is the
+    // person in the cell of that lane; -1 ends a list. One cache line.
+    struct alignas(64) Entry {
+        Rect rect{0, 0, 0, 0};
+        int prev[4] = {-1, -1, -1, -1};
+        int next[4] = {-1, -1, -1, -1};
+    };
+    // The rest of a person's place, small enough for all of it to stay in
+    // the processor's caches: a walk through a cell reads it for everyone
+    // it passes.
+    struct Meta {
+        int layer = 0;
+        int level_slot = -1;  // position in members_[level]
+        int8_t level = 0;
         bool placed = false;
         bool plain = false;
-        int layer = 0;
-        int level = 0;
-        Rect rect{0, 0, 0, 0};
-        int64_t cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;  // cells covered on its level
-        int nodes[4] = {-1, -1, -1, -1};
-        int level_slot = -1;  // position in members_[level]
-    };
-    // One person in one cell, linked in ascending index order; it carries
-    // a copy of the person's layer and rectangle so that a walk through a
-    // cell reads nothing else.
-    struct Node {
-        Rect rect{0, 0, 0, 0};
-        int person = -1;
-        int layer = 0;
-        bool plain = false;
-        int prev = -1;
-        int next = -1;
-        uint32_t slot = 0;  // where its cell is in the table
     };
     struct Slot {
         uint64_t key = kEmptyKey;
-        int head = -1;
+        int head = -1;  // nodes
         int tail = -1;
+    };
+    // The cells a rectangle covers on a level.
+    struct Span {
+        int64_t cx1, cy1, cx2, cy2;
+        bool Contains(int64_t cx, int64_t cy) const { return cx >= cx1 && cx <= cx2 && cy >= cy1 && cy <= cy2; }
     };
 
     static int Shift(int level) { return kFinestShift + kLevelStep * level; }
     static int LevelFor(const Rect& rect);
+    static Span SpanOf(const Rect& rect, int level) {
+        const int shift = Shift(level);
+        return Span{rect.x1 >> shift, rect.y1 >> shift, rect.x2 >> shift, rect.y2 >> shift};
+    }
+    static int Lane(int64_t cx, int64_t cy) { return static_cast<int>((cx & 1) | ((cy & 1) << 1)); }
+    int& Prev(int node) { return entries_[static_cast<size_t>(node >> 2)].prev[node & 3]; }
+    int& Next(int node) { return entries_[static_cast<size_t>(node >> 2)].next[node & 3]; }
+    static_assert(kLevels <= 32, "used_levels_ has a bit per level");
     static uint64_t Key(int layer, int level, int64_t cx, int64_t cy);
     static uint64_t Hash(uint64_t key);
     const Slot* Find(uint64_t key) const;
     size_t FindOrAdd(uint64_t key);
     void Rehash(size_t live);
-    int NewNode();
-    void Link(int index, uint64_t key, int* node);
-    void Unlink(int node);
+    void Link(int index, int64_t cx, int64_t cy);
+    void Unlink(int index, int64_t cx, int64_t cy);
     void Unplace(int index);
+    void Move(int index, const Rect& rect, const Span& span);
 
     std::vector<Entry> entries_;  // by list index
-    std::vector<Node> nodes_;
-    std::vector<int> free_nodes_;
-    std::vector<Slot> slots_;  // a power of two in size, or empty
-    size_t used_slots_ = 0;    // keys in the table, cells empty or not
-    size_t live_cells_ = 0;    // cells holding at least one person
+    std::vector<Meta> meta_;      // by list index
+    std::vector<Slot> slots_;     // a power of two in size, or empty
+    size_t used_slots_ = 0;       // keys in the table, cells empty or not
+    size_t live_cells_ = 0;       // cells holding at least one person
     std::vector<int> members_[kLevels];  // the persons on each level
+    uint32_t used_levels_ = 0;           // bit l: members_[l] is not empty
+    // Where each node's cell is in the table (node index * 4 + lane), so
+    // that leaving a cell needs no look-up.
+    std::vector<uint32_t> node_slots_;
 };
 
 template <class Visit>
@@ -114,25 +132,22 @@ void PersonGrid::ForEachMeeting(int layer, const Rect& rect, int self, Visit vis
     // visit lowers the bound as it finds persons; cells list their persons
     // in ascending index order, so a walk ends at the first one above it.
     int limit = INT_MAX;
-    auto consider = [&](int person) {
-        const Entry& entry = entries_[static_cast<size_t>(person)];
-        if (entry.layer != layer || entry.rect.x1 > rect.x2 || entry.rect.x2 < rect.x1 || entry.rect.y1 > rect.y2 ||
-            entry.rect.y2 < rect.y1)
-            return;
-        limit = std::min(limit, visit(person, entry.plain));
+    // The rectangle first: it shares the line of the links the walk reads.
+    auto meets = [&](int person) {
+        const Rect& r = entries_[static_cast<size_t>(person)].rect;
+        return r.x1 <= rect.x2 && r.x2 >= rect.x1 && r.y1 <= rect.y2 && r.y2 >= rect.y1 &&
+               meta_[static_cast<size_t>(person)].layer == layer;
     };
-    auto meets = [&](const Node& node) {
-        return node.layer == layer && node.rect.x1 <= rect.x2 && node.rect.x2 >= rect.x1 && node.rect.y1 <= rect.y2 &&
-               node.rect.y2 >= rect.y1;
+    auto take = [&](int person) {
+        limit = std::min(limit, visit(person, meta_[static_cast<size_t>(person)].plain));
     };
-    const Entry* own = self >= 0 && static_cast<size_t>(self) < entries_.size() &&
-                               entries_[static_cast<size_t>(self)].placed &&
-                               entries_[static_cast<size_t>(self)].layer == layer
-                           ? &entries_[static_cast<size_t>(self)]
-                           : nullptr;
-    for (int level = 0; level < kLevels; ++level) {
+    const bool own = self >= 0 && static_cast<size_t>(self) < meta_.size() && meta_[static_cast<size_t>(self)].placed &&
+                     meta_[static_cast<size_t>(self)].layer == layer;
+    const int own_level = own ? meta_[static_cast<size_t>(self)].level : -1;
+    const Span mine = own ? SpanOf(entries_[static_cast<size_t>(self)].rect, own_level) : Span{0, 0, -1, -1};
+    for (uint32_t levels = used_levels_; levels != 0; levels &= levels - 1) {
+        const int level = __builtin_ctz(levels);
         const std::vector<int>& members = members_[level];
-        if (members.empty()) continue;
         const int shift = Shift(level);
         const int64_t cx1 = rect.x1 >> shift, cx2 = rect.x2 >> shift;
         const int64_t cy1 = rect.y1 >> shift, cy2 = rect.y2 >> shift;
@@ -141,36 +156,36 @@ void PersonGrid::ForEachMeeting(int layer, const Rect& rect, int self, Visit vis
         const uint64_t width = static_cast<uint64_t>(cx2 - cx1) + 1, height = static_cast<uint64_t>(cy2 - cy1) + 1;
         if (width > members.size() || height > members.size() || width * height > members.size()) {
             for (int person : members)
-                if (person < limit && person != self) consider(person);
+                if (person < limit && person != self && meets(person)) take(person);
             continue;
         }
-        const bool own_level = own != nullptr && own->level == level;
         for (int64_t cy = cy1; cy <= cy2; ++cy) {
             for (int64_t cx = cx1; cx <= cx2; ++cx) {
-                if (own_level && cx >= own->cx1 && cx <= own->cx2 && cy >= own->cy1 && cy <= own->cy2) {
+                if (level == own_level && mine.Contains(cx, cy)) {
                     // The lower indices before self's node, descending, then
                     // the higher ones after it.
-                    const int mine = own->nodes[(cy - own->cy1) * (own->cx2 - own->cx1 + 1) + (cx - own->cx1)];
-                    for (int n = nodes_[static_cast<size_t>(mine)].prev; n >= 0;) {
-                        const Node& node = nodes_[static_cast<size_t>(n)];
-                        if (node.person < limit && meets(node)) limit = std::min(limit, visit(node.person, node.plain));
-                        n = node.prev;
+                    const Entry& entry = entries_[static_cast<size_t>(self)];
+                    const int lane = Lane(cx, cy);
+                    for (int n = entry.prev[lane]; n >= 0;) {
+                        const int person = n >> 2;
+                        if (person < limit && meets(person)) take(person);
+                        n = entries_[static_cast<size_t>(person)].prev[n & 3];
                     }
-                    for (int n = nodes_[static_cast<size_t>(mine)].next; n >= 0;) {
-                        const Node& node = nodes_[static_cast<size_t>(n)];
-                        if (node.person >= limit) break;
-                        if (meets(node)) limit = std::min(limit, visit(node.person, node.plain));
-                        n = node.next;
+                    for (int n = entry.next[lane]; n >= 0;) {
+                        const int person = n >> 2;
+                        if (person >= limit) break;
+                        if (meets(person)) take(person);
+                        n = entries_[static_cast<size_t>(person)].next[n & 3];
                     }
                     continue;
                 }
                 const Slot* slot = Find(Key(layer, level, cx, cy));
                 if (slot == nullptr) continue;
                 for (int n = slot->head; n >= 0;) {
-                    const Node& node = nodes_[static_cast<size_t>(n)];
-                    if (node.person >= limit) break;
-                    if (node.person != self && meets(node)) limit = std::min(limit, visit(node.person, node.plain));
-                    n = node.next;
+                    const int person = n >> 2;
+                    if (person >= limit) break;
+                    if (person != self && meets(person)) take(person);
+                    n = entries_[static_cast<size_t>(person)].next[n & 3];
                 }
             }
         }

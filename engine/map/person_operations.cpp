@@ -216,6 +216,7 @@ bool CMapEngine::FollowPerson(const std::string& name, const std::string& leader
     CPerson& f = GetPerson(follower);
     f.commands.clear();
     if (leader.empty()) {
+        if (f.leader >= 0) --followers_;
         f.leader = -1;
         f.follow_history.clear();
         return true;
@@ -226,6 +227,7 @@ bool CMapEngine::FollowPerson(const std::string& name, const std::string& leader
         return Fail("Invalid following distance: " + std::to_string(distance));
     if (l == follower || IsFollowerOf(l, follower)) return Fail("Circular reference in following chain");
     const CPerson& lead = GetPerson(l);
+    if (f.leader < 0) ++followers_;
     f.leader = l;
     if (static_cast<size_t>(l) < leads_.size()) leads_[static_cast<size_t>(l)] = 1;
     f.follow_history.assign(static_cast<size_t>(distance), FollowEntry{lead.x, lead.y, lead.layer, lead.direction});

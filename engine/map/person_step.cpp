@@ -92,8 +92,7 @@ void CMapEngine::FollowStep(int follower, int depth) {
     SetDirection(f, entry.direction);
     WrapFrame(f);
     f.idle_count = 0;
-    f.follow_history.pop_front();
-    f.follow_history.push_back(FollowEntry{leader.x, leader.y, leader.layer, leader.direction});
+    f.follow_history.Advance(FollowEntry{leader.x, leader.y, leader.layer, leader.direction});
     AdvanceFrame(f);
     Regrid(follower);
     if (!MayLead(follower)) return;
@@ -107,7 +106,7 @@ bool CMapEngine::UpdatePerson(int index, bool* talked) {
     *talked = false;
     const uint64_t id = GetPerson(index).id;
     auto again = [&]() {
-        if (static_cast<size_t>(index) >= persons_.size() || persons_[static_cast<size_t>(index)]->id != id)
+        if (static_cast<size_t>(index) >= person_ids_.size() || person_ids_[static_cast<size_t>(index)] != id)
             index = FindPersonById(id);
         return index >= 0;
     };
@@ -139,9 +138,7 @@ bool CMapEngine::UpdatePerson(int index, bool* talked) {
                 if (!RunPersonScriptAs(index, generator, what, &gone)) return false;
                 if (gone || !again()) return true;
                 const CommandQueue& queue = GetPerson(index).commands;
-                generated_only_immediate =
-                    !queue.empty() && std::all_of(queue.begin(), queue.end(),
-                                                  [](const PersonCommand& c) { return c.immediate; });
+                generated_only_immediate = !queue.empty() && queue.AllImmediate();
             }
             if (GetPerson(index).commands.empty()) break;
         }

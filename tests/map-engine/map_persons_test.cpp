@@ -165,7 +165,15 @@ TEST_F(MapPersonsTest, FollowersRetraceTheLeadersSteps) {
                     "expect(GetPersonX('leader') + ' ' + GetPersonX('follower'), '45 42');"
                     "SetPersonX('follower', 0); QueuePersonCommand('follower', COMMAND_MOVE_WEST, false);"
                     "expect(GetPersonX('follower') + ' ' + IsCommandQueueEmpty('follower'), '42 true', 'led');"
-                    "expect(GetPersonData('follower').leader, 'leader');"),
+                    "expect(GetPersonData('follower').leader, 'leader');"
+                    // Followers that go, stop and follow again: the others keep following.
+                    "CreatePerson('second', 'walker.rss', false); FollowPerson('second', 'leader', 1);"
+                    "FollowPerson('follower', '', 0); FollowPerson('follower', 'leader', 2); DestroyPerson('follower');"
+                    "QueuePersonCommand('leader', COMMAND_MOVE_SOUTH, false); UpdateMapEngine();"
+                    "expect(GetPersonY('leader') + ' ' + GetPersonY('second'), '101 100', 'one move behind');"
+                    "QueuePersonCommand('leader', COMMAND_MOVE_SOUTH, false); UpdateMapEngine();"
+                    "expect(GetPersonY('second'), 101);"
+                    "DestroyPerson('leader'); expect(GetPersonData('second').leader, '');"),
               "");
     const std::string error =
         InMap("CreatePerson('leader', 'walker.rss', false); CreatePerson('follower', 'walker.rss', false);",
@@ -206,6 +214,32 @@ TEST_F(MapPersonsTest, PersonScriptsCreateAndDestroyPersonsSafely) {
     EXPECT_NE(error.find("DestroyPerson() failed\nCould not execute OnDestroy script\nPerson:name=[x]"), std::string::npos)
         << error;
     EXPECT_EQ(Run("expect(DoesPersonExist('x'), false); expect(IsInputAttached(), false);"), "");
+}
+
+// Closing the map destroys its persons in list order. OnDestroy scripts see
+// the list as it stands then (the persons before them gone), may destroy
+// persons still to go and make new ones that stay; the camera, the input
+// and the followers let go of the persons that went.
+TEST_F(MapPersonsTest, ClosingTheMapDestroysItsPersonsInOrder) {
+    EXPECT_EQ(Run("var log = [];"
+                  "function note(more) { log.push(GetCurrentPerson() + ' ' + GetPersonList().join() + (more || '')); }"
+                  "CreatePerson('a', 'walker.rss', true); CreatePerson('b', 'walker.rss', false);"
+                  "CreatePerson('c', 'walker.rss', true); CreatePerson('d', 'walker.rss', true);"
+                  "CreatePerson('e', 'walker.rss', true); CreatePerson('f', 'walker.rss', true);"
+                  "CreatePerson('g', 'walker.rss', false); CreatePerson('h', 'walker.rss', true);"
+                  "CreatePerson('i', 'walker.rss', true);"
+                  "SetPersonScript('a', SCRIPT_ON_DESTROY, 'note()');"
+                  "SetPersonScript('d', SCRIPT_ON_DESTROY,"
+                  "                'note(); DestroyPerson(\\'e\\'); CreatePerson(\\'late\\', \\'walker.rss\\', true)');"
+                  "SetPersonScript('e', SCRIPT_ON_DESTROY, 'note()');"
+                  "SetPersonScript('i', SCRIPT_ON_DESTROY, 'note(\\' \\' + IsCameraAttached() + \\' \\' + GetInputPerson())');"
+                  "SetDefaultMapScript(SCRIPT_ON_ENTER_MAP, 'AttachCamera(\\'f\\'); FollowPerson(\\'g\\', \\'f\\', 2);"
+                  " AttachInput(\\'g\\'); FollowPerson(\\'h\\', \\'b\\', 1); ExitMapEngine()');"
+                  "MapEngine('a.rmp', 60); SetDefaultMapScript(SCRIPT_ON_ENTER_MAP, '');"
+                  "expect(log.join(' / '), 'a a,b,c,d,e,f,g,h,i / d b,d,e,f,g,h,i / e b,d,e,f,g,h,i / i b,g,i,late false g');"
+                  "expect(GetPersonList().join(), 'b,g,late');"
+                  "expect(IsCameraAttached() + ' ' + GetInputPerson() + ' ' + GetPersonData('g').leader, 'false g ');"),
+              "");
 }
 
 TEST_F(MapPersonsTest, InputAttachmentForPlayersZeroToThree) {

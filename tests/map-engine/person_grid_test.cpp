@@ -1,7 +1,8 @@
 // The person obstruction test looks only at persons the spatial grid finds
 // near a position: on crowded, sparse, scaled, following and ignoring
 // persons, on several layers, with zero-size and huge bases, before and
-// after persons go and walk, it names the same first obstructing person, in
+// after persons go and walk (across cell edges, growing and shrinking on the
+// way), it names the same first obstructing person, in
 // list order, as a test of every person in the list would.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -180,6 +181,15 @@ TEST_F(PersonGridTest, FindsTheSameFirstPersonAsTheWholeList) {
             for (int update = 0; update < 12; ++update) {
                 for (int i = 0; i < engine.GetNumPersons(); ++i) {
                     CPerson& person = engine.GetPerson(i);
+                    // Some stride over cell edges, change size or layer on
+                    // the way, so that they leave and join cells in every way.
+                    if (Random(40) == 0) {
+                        ASSERT_TRUE(engine.SetPersonSpeed(person.name, Random(20), Random(20)));
+                    } else if (Random(80) == 0) {
+                        ASSERT_TRUE(engine.SetPersonScaleFactor(person.name, 0.5 + Random(40) / 10.0, 1));
+                    } else if (Random(160) == 0) {
+                        ASSERT_TRUE(engine.SetPersonLayer(person.name, Random(3)));
+                    }
                     if (!person.commands.empty()) continue;
                     const int command = COMMAND_MOVE_NORTH + Random(4);
                     for (int k = 0; k < 1 + Random(6); ++k)
