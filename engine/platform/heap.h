@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 // Free memory at the top of the heap kept for reuse rather than returned.
 constexpr size_t kKeptFreeHeapBytes = size_t{64} << 20;
@@ -21,11 +20,3 @@ constexpr size_t kLargestHeapBlock = size_t{32} << 20;
 // frame is not mapped and faulted in each time. False when the user chose a
 // trim threshold in GLIBC_TUNABLES, which then stands.
 bool KeepFreedHeapMemory();
-
-// Gives the free pages inside the heap back to the system, keeping
-// kKeptFreeHeapBytes at its top; at most once in kGiveBackPeriodMs, calls in
-// between do nothing. Called after the script engine's full collections: the
-// natives of its garbage (pixels, textures) were freed in the middle of the
-// heap, where they stayed resident until blocks of their size came again.
-constexpr uint64_t kGiveBackPeriodMs = 10000;
-void GiveBackFreedHeapMemory();

@@ -16,7 +16,6 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/platform/heap.h"
 #include "engine/platform/input_feed.h"
 #include "engine/platform/message_pump.h"
 #include "engine/platform/program_exit.h"
@@ -122,10 +121,6 @@ bool InterruptCallback(JSContext* cx) {
         QuitProgram();
     }
     return true;
-}
-
-void AfterCollection(JSContext*, JSGCStatus status, JS::GCReason, void*) {
-    if (status == JSGC_END) GiveBackFreedHeapMemory();
 }
 
 void RunWatchdog(ScriptHostState* host) {
@@ -238,7 +233,6 @@ ScriptHost::ScriptHost(IEngine* engine) : state_(std::make_unique<ScriptHostStat
     JS_AddExtraGCRootsTracer(cx, TraceHeldScriptRecords, state_.get());
     JS_AddInterruptCallback(cx, InterruptCallback);
     JS_SetGCParameter(cx, JSGC_MALLOC_THRESHOLD_BASE, kNativeCollectionBaseMiB);
-    JS_SetGCCallback(cx, AfterCollection, nullptr);
     StartScriptMemoryWatch(cx, &state_->memory);
     state_->watchdog = std::thread(RunWatchdog, state_.get());
     LiveHosts().push_back(state_.get());
@@ -264,6 +258,10 @@ ScriptHost::~ScriptHost() {
 }
 
 bool ScriptHost::HasRuntime() const { return state_->cx != nullptr; }
+
+void ScriptHost::CollectGarbage() {
+    if (state_->cx != nullptr) JS_GC(state_->cx);
+}
 
 const std::string& ScriptHost::GetError() const { return state_->error; }
 
