@@ -21,6 +21,8 @@ struct AnimationRecord : ScriptRecord {
           width(reader->GetWidth()),
           height(reader->GetHeight()) {}
 
+    size_t NativeBytes() const override { return frame.size() * sizeof(PixelRGBA); }
+
     std::unique_ptr<IAnimation> animation;
     std::vector<PixelRGBA> frame;
     int width;

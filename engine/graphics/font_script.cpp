@@ -20,6 +20,18 @@ struct FontRecord : ScriptRecord {
     ~FontRecord() override {
         if (owns) engine->DestroyFontObject(font);
     }
+    // The characters' pixels and their driver images; a font the engine
+    // keeps (the system font) is not the object's.
+    size_t NativeBytes() const override {
+        if (!owns || font == nullptr) return 0;
+        size_t bytes = 0;
+        for (int i = 0; i < font->GetNumCharacters(); ++i) {
+            const CSurface& character = font->GetCharacter(i);
+            bytes += static_cast<size_t>(character.GetWidth()) * character.GetHeight() * sizeof(PixelRGBA);
+            if (font->HasImages()) bytes += DriverImageBytes(character.GetWidth(), character.GetHeight());
+        }
+        return bytes;
+    }
 
     IEngine* engine;
     CFont* font;

@@ -20,6 +20,8 @@ struct ImageRecord : ScriptRecord {
     ~ImageRecord() override {
         if (owns && image != nullptr && GetVideoDriver().DestroyImage != nullptr) GetVideoDriver().DestroyImage(image);
     }
+    // An image the object does not own is counted by its owner, if at all.
+    size_t NativeBytes() const override { return owns && image != nullptr ? DriverImageBytes(width, height) : 0; }
 
     DriverImage image;
     bool owns;

@@ -3,6 +3,8 @@
 // them; other modules wrap their own driver images with NewImageObject.
 #pragma once
 
+#include <cstddef>
+
 #include "drivers/common/video_driver.h"
 #include "engine/script/binding_script.h"
 
@@ -12,6 +14,13 @@
 // nullptr when the object cannot be made (nothing reported); an owned image
 // is destroyed then.
 JSObject* NewImageObject(JSContext* cx, DriverImage image, bool owns);
+
+// What a driver image of that size costs, for the collector's count of the
+// native memory objects hold (see ScriptRecord::NativeBytes): the texture
+// and the pixels the drivers keep beside it.
+inline size_t DriverImageBytes(int width, int height) {
+    return 2 * static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(PixelRGBA);
+}
 
 // The driver image of an image object, else nullptr (nothing reported).
 DriverImage ImageOfObject(JSObject* object);

@@ -11,6 +11,9 @@
 
 struct SurfaceRecord : ScriptRecord {
     explicit SurfaceRecord(CSurface* owned) : ScriptRecord(kKindSurface), surface(owned) {}
+    size_t NativeBytes() const override {
+        return surface ? static_cast<size_t>(surface->GetWidth()) * surface->GetHeight() * sizeof(PixelRGBA) : 0;
+    }
     std::unique_ptr<CSurface> surface;
 };
 

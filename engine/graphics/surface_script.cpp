@@ -18,8 +18,12 @@ namespace {
 
 const ScriptClass& SurfaceClass();
 
-// Methods that reshape the surface return the object itself for chaining.
-bool ReturnThis(ScriptCall& call) { return call.ReturnObject(&call.This()); }
+// Methods that reshape the surface return the object itself for chaining;
+// the collector learns the pixels' new size.
+bool ReturnReshaped(ScriptCall& call) {
+    RecountScriptRecordMemory(&call.This());
+    return call.ReturnObject(&call.This());
+}
 
 bool ReturnNewSurface(ScriptCall& call, CSurface* surface) {
     JSObject* object = NewSurfaceObject(call.cx, surface);
@@ -164,7 +168,7 @@ bool SurfaceRotate(ScriptCall& call) {
     // A turn by no finite angle leaves the surface as it is.
     if (std::isfinite(angle) && !ThisSurface(call).Rotate(angle, grow))
         return call.Fail("surface_object.rotate() failed\nOut of memory");
-    return ReturnThis(call);
+    return ReturnReshaped(call);
 }
 
 bool SurfaceResize(ScriptCall& call) {
@@ -174,7 +178,7 @@ bool SurfaceResize(ScriptCall& call) {
         return call.Fail("surface_object.resize() failed\nSurfaces cannot have negative sizes...\n'%d by %d'", w, h);
     if (!ThisSurface(call).Resize(w, h))
         return call.Fail("surface_object.resize() failed\nOut of memory...\n'%d by %d'", w, h);
-    return ReturnThis(call);
+    return ReturnReshaped(call);
 }
 
 bool SurfaceRescale(ScriptCall& call) {
@@ -184,7 +188,7 @@ bool SurfaceRescale(ScriptCall& call) {
         return call.Fail("surface_object.rescale() failed\nSurfaces cannot have negative sizes...\n'%d by %d'", w, h);
     if (!ThisSurface(call).Rescale(w, h))
         return call.Fail("surface_object.rescale() failed\nOut of memory...\n'%d by %d'", w, h);
-    return ReturnThis(call);
+    return ReturnReshaped(call);
 }
 
 bool SurfaceFlipHorizontally(ScriptCall& call) {

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/color_script.h"
 #include "engine/graphics/graphics_arguments_script.h"
+#include "engine/graphics/image_script.h"
 #include "engine/graphics/window_style.h"
 #include "engine/script/binding_script.h"
 #include "engine/services/engine_interface.h"
@@ -19,6 +20,18 @@ struct WindowStyleRecord : ScriptRecord {
         : ScriptRecord(kKindWindowStyle), engine(owner), style(held), owns(owned) {}
     ~WindowStyleRecord() override {
         if (owns) engine->DestroyWindowStyleObject(style);
+    }
+    // The bitmaps' pixels and their driver images; a style the engine keeps
+    // (the system's) is not the object's.
+    size_t NativeBytes() const override {
+        if (!owns || style == nullptr) return 0;
+        size_t bytes = 0;
+        for (int i = 0; i < CWindowStyle::BITMAP_COUNT; ++i) {
+            const CSurface& bitmap = style->GetBitmap(i);
+            bytes += static_cast<size_t>(bitmap.GetWidth()) * bitmap.GetHeight() * sizeof(PixelRGBA);
+            if (style->HasImages()) bytes += DriverImageBytes(bitmap.GetWidth(), bitmap.GetHeight());
+        }
+        return bytes;
     }
 
     IEngine* engine;

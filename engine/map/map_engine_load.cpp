@@ -43,6 +43,12 @@ bool CMapEngine::LoadMap(const std::string& name) {
     bool entered = false;
     if (!ResolveResourcePath(name, "maps/", &path, &entered)) return Fail(load_error);
     map_loaded_ = false;
+    // What the map left behind (its scripts, its persons' and what they
+    // made: images, surfaces, particle systems) and what the scripts made
+    // before the map engine started is garbage now. It is collected here,
+    // where the pause falls in the change of map instead of in play, and
+    // before the new map takes memory of its own.
+    engine_->CollectScriptGarbage();
     const bool loaded = map_.Load(*file_system_, path.c_str());
     SetRunningMapFile(loaded ? path : std::string());
     if (entered) LeaveDirectory();

@@ -2,6 +2,7 @@
 
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
+#include <js/MemoryFunctions.h>
 #include <js/Proxy.h>
 #include <js/SavedFrameAPI.h>
 #include <js/Stack.h>
@@ -113,6 +114,49 @@ const char* ClosedMessageOf(JSObject* object) {
     return slot.isUndefined() ? nullptr : static_cast<const char*>(slot.toPrivate());
 }
 
+}  // namespace
+
+// How calls hold records: a use count per record and the deferred delete.
+struct ScriptRecordUses {
+    static void Add(ScriptRecord* record) { ++record->uses_; }
+    static bool Released(const ScriptRecord* record) { return record->released_; }
+
+    // The object's record goes now when no call holds it, else when the
+    // last holder gives it back.
+    static void Release(JSObject* object, ScriptRecord* record) {
+        if (record->uses_ > 0) {
+            record->released_ = true;
+            return;
+        }
+        Delete(object, record);
+    }
+
+    static void GiveBack(JSObject* object, ScriptRecord* record) {
+        if (--record->uses_ > 0 || !record->released_) return;
+        Delete(object, record);
+    }
+
+    // Tells the collector what the object holds now (see NativeBytes).
+    static void Count(JSObject* object, ScriptRecord* record) {
+        const size_t bytes = record->NativeBytes();
+        if (bytes == record->counted_bytes_) return;
+        if (record->counted_bytes_ > 0)
+            JS::RemoveAssociatedMemory(object, record->counted_bytes_, JS::MemoryUse::Embedding1);
+        record->counted_bytes_ = bytes;
+        if (bytes > 0) JS::AddAssociatedMemory(object, bytes, JS::MemoryUse::Embedding1);
+    }
+
+    // Also from the finalizer, which leaves the slot alone.
+    static void Delete(JSObject* object, ScriptRecord* record, bool clear_slot = true) {
+        if (record->counted_bytes_ > 0)
+            JS::RemoveAssociatedMemory(object, record->counted_bytes_, JS::MemoryUse::Embedding1);
+        if (clear_slot) JS::SetReservedSlot(object, kRecordSlot, JS::UndefinedValue());
+        delete record;
+    }
+};
+
+namespace {
+
 // The ScriptClass object behind a record proxy; any other object as it is.
 JSObject* UnwrapRecordProxy(JSObject* object);
 
@@ -172,7 +216,9 @@ bool AccessorTrampoline(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 // No call holds the record of an object being finalized: the calls that
 // hold records keep their objects alive.
-void FinalizeRecord(JS::GCContext*, JSObject* object) { delete RecordInSlot(object); }
+void FinalizeRecord(JS::GCContext*, JSObject* object) {
+    if (ScriptRecord* record = RecordInSlot(object)) ScriptRecordUses::Delete(object, record, false);
+}
 
 // A released record that calls still hold keeps its values alive too.
 void TraceRecord(JSTracer* tracer, JSObject* object) {
@@ -214,29 +260,6 @@ JSObject* NewReservedFunction(JSContext* cx, JSNative native, unsigned nargs, co
 }
 
 }  // namespace
-
-// How calls hold records: a use count per record and the deferred delete.
-struct ScriptRecordUses {
-    static void Add(ScriptRecord* record) { ++record->uses_; }
-    static bool Released(const ScriptRecord* record) { return record->released_; }
-
-    // The object's record goes now when no call holds it, else when the
-    // last holder gives it back.
-    static void Release(JSObject* object, ScriptRecord* record) {
-        if (record->uses_ > 0) {
-            record->released_ = true;
-            return;
-        }
-        JS::SetReservedSlot(object, kRecordSlot, JS::UndefinedValue());
-        delete record;
-    }
-
-    static void GiveBack(JSObject* object, ScriptRecord* record) {
-        if (--record->uses_ > 0 || !record->released_) return;
-        JS::SetReservedSlot(object, kRecordSlot, JS::UndefinedValue());
-        delete record;
-    }
-};
 
 // --- Errors -------------------------------------------------------------------
 
@@ -730,7 +753,10 @@ JSObject* ScriptClass::New(JSContext* cx, ScriptRecord* record) const {
         delete record;
         return nullptr;
     }
-    if (record != nullptr) JS::SetReservedSlot(object, kRecordSlot, JS::PrivateValue(record));
+    if (record != nullptr) {
+        JS::SetReservedSlot(object, kRecordSlot, JS::PrivateValue(record));
+        ScriptRecordUses::Count(object, record);
+    }
     return object;
 }
 
@@ -757,6 +783,11 @@ void ReleaseScriptRecord(JSObject* object, const char* closed_message) {
     if (closed_message != nullptr)
         JS::SetReservedSlot(object, kClosedMessageSlot, JS::PrivateValue(const_cast<char*>(closed_message)));
     ScriptRecordUses::Release(object, record);
+}
+
+void RecountScriptRecordMemory(JSObject* object) {
+    object = UnwrapRecordProxy(object);
+    if (ScriptRecord* record = GetScriptRecord(object)) ScriptRecordUses::Count(object, record);
 }
 
 // --- Modules ----------------------------------------------------------------------

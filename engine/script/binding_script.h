@@ -123,10 +123,20 @@ struct ScriptRecord {
     // JS::Heap member). Called during collections.
     virtual void Trace(JSTracer*) {}
 
+    // The memory the record owns outside the collected heap (pixels,
+    // samples). The collector is told of it while the object holds the
+    // record: it sees only the small object otherwise, and garbage holding
+    // large natives would pile up between its rare collections. Asked when
+    // the object is made and by RecountScriptRecordMemory.
+    virtual size_t NativeBytes() const { return 0; }
+
     const uint32_t tag;
 
 private:
     friend struct ScriptRecordUses;
+    // What the collector was told the object holds (NativeBytes at the last
+    // count).
+    size_t counted_bytes_ = 0;
     // Calls in progress that hold the record (see the header comment).
     unsigned uses_ = 0;
     // Released by its object while calls held it; deleted when the last of
@@ -408,6 +418,9 @@ ScriptRecord* GetScriptRecord(JSObject* object);
 // argument count check), else "%s called on invalid object" (close methods).
 // The record is deleted now, or when the last call holding it returns.
 void ReleaseScriptRecord(JSObject* object, const char* closed_message = nullptr);
+// Tells the collector the record's NativeBytes again, after a method changed
+// how much its native owns (a surface resized).
+void RecountScriptRecordMemory(JSObject* object);
 
 // ArgToRecord for call.Record: the held record also knows its argument index
 // and type word.

@@ -34,6 +34,13 @@ constexpr uint32_t kHeapLimitBytes = static_cast<uint32_t>(kScriptMemoryLimit + 
 // How often the watchdog asks for the interrupt callback, which pumps window
 // messages and lets the collector run during long script loops.
 constexpr std::chrono::milliseconds kInterruptPeriod(10);
+// The collector's trigger for memory outside its heap (what the objects'
+// natives own, see ScriptRecord::NativeBytes, and the engine's own) lies at
+// 1.5 times this or what the last collection left, whichever is more. The
+// engine's own base (38 MiB) suits a browser's large zones; a game's scripts
+// keep a few MiB, and their garbage surfaces and images piled up for tens of
+// MiB before anything was collected.
+constexpr uint32_t kNativeCollectionBaseMiB = 4;
 // Native stack kept free below the engine's recursion limit.
 constexpr size_t kStackMargin = 256 * 1024;
 
@@ -225,6 +232,7 @@ ScriptHost::ScriptHost(IEngine* engine) : state_(std::make_unique<ScriptHostStat
     state_->held_records.reserve(64);
     JS_AddExtraGCRootsTracer(cx, TraceHeldScriptRecords, state_.get());
     JS_AddInterruptCallback(cx, InterruptCallback);
+    JS_SetGCParameter(cx, JSGC_MALLOC_THRESHOLD_BASE, kNativeCollectionBaseMiB);
     StartScriptMemoryWatch(cx, &state_->memory);
     state_->watchdog = std::thread(RunWatchdog, state_.get());
     LiveHosts().push_back(state_.get());
@@ -250,6 +258,10 @@ ScriptHost::~ScriptHost() {
 }
 
 bool ScriptHost::HasRuntime() const { return state_->cx != nullptr; }
+
+void ScriptHost::CollectGarbage() {
+    if (state_->cx != nullptr) JS_GC(state_->cx);
+}
 
 const std::string& ScriptHost::GetError() const { return state_->error; }
 

@@ -40,6 +40,10 @@ public:
 
     bool HasRuntime() const;
 
+    // A full collection now. Safe inside script functions: any allocation
+    // may collect there.
+    void CollectGarbage();
+
     // Pumps pending window messages, clears the error text and the ended
     // flag, and evaluates 8-bit text (each byte one character, ending at the
     // first zero byte) with filename (nullptr: "(no filename)") from line 1.

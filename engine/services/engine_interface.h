@@ -50,6 +50,9 @@ public:
     virtual bool IsScriptRunning(ScriptHandle* handle) = 0;
     virtual bool ExecuteScript(ScriptHandle* handle, bool* ended, std::string* error) = 0;
     virtual void ReleaseScript(ScriptHandle* handle) = 0;
+    // A full collection of the scripts' garbage, at a moment when a pause
+    // goes unseen (a change of map).
+    virtual void CollectScriptGarbage() = 0;
 
     // Games and the run.
     virtual void CopyGameList(std::vector<GameEntry>* list) = 0;

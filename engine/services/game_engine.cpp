@@ -276,3 +276,7 @@ void CGameEngine::SetNextGame(const std::string& name) {
 void CGameEngine::RequestRestart() { restart_ = true; }
 
 CMapEngine* CGameEngine::GetMapEngineInstance() { return map_engine_; }
+
+void CGameEngine::CollectScriptGarbage() {
+    if (script_host_) script_host_->CollectGarbage();
+}

@@ -45,6 +45,7 @@ public:
     bool IsScriptRunning(ScriptHandle* handle) override;
     bool ExecuteScript(ScriptHandle* handle, bool* ended, std::string* error) override;
     void ReleaseScript(ScriptHandle* handle) override;
+    void CollectScriptGarbage() override;
     void CopyGameList(std::vector<GameEntry>* list) override;
     void SetNextGame(const std::string& name) override;
     void RequestRestart() override;

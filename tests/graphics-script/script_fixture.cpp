@@ -47,11 +47,16 @@ bool GrabScreen(ScriptCall& call) {
     return call.Done();
 }
 
+bool MajorCollections(ScriptCall& call) {
+    return call.ReturnNumber(JS_GetGCParameter(call.cx, JSGC_MAJOR_GC_NUMBER));
+}
+
 const ScriptFunction kTestFunctions[] = {
     {"Report", 1, Report},
     {"TakeSurface", 1, TakeSurface},
     {"ClearScreen", 0, ClearScreen},
     {"GrabScreen", 0, GrabScreen},
+    {"MajorCollections", 0, MajorCollections},
 };
 const ScriptModule kTestModule(kTestFunctions);
 

@@ -5,6 +5,7 @@
 //   TakeSurface(s)      appends a copy of surface s to Taken()
 //   ClearScreen()       clears the back buffer and the clipping rectangle
 //   GrabScreen()        appends the whole back buffer to Screens()
+//   MajorCollections()  how many full collections the script engine ran
 #pragma once
 
 #include <functional>

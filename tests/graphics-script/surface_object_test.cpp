@@ -21,6 +21,28 @@ TEST_F(SurfaceObjectTest, CreatedSurfacesHoldTheColourVerbatimAndThenBlend) {
     EXPECT_EQ(Taken()[1].GetPixel(0, 0), (PixelRGBA{250, 0, 0, 255}));
 }
 
+// Surfaces and images are small objects holding large pixels: garbage ones
+// make the collector run by their pixels alone, also when a surface grew
+// after it was made.
+TEST_F(SurfaceObjectTest, GarbagePixelsMakeTheCollectorRun) {
+    const char* const kMakers[] = {
+        "CreateSurface(1024, 1024, black)",
+        "CreateSurface(1, 1, black).resize(1024, 1024)",
+        "CreateSurface(1, 1, black).rescale(1024, 1024)",
+        "big.createImage()",
+    };
+    for (const char* maker : kMakers) {
+        SCOPED_TRACE(maker);
+        EXPECT_EQ(Run(std::string("var black = CreateColor(0, 0, 0), big = CreateSurface(1024, 1024, black);\n"
+                                  "var before = MajorCollections();\n"
+                                  "for (var i = 0; i < 64; ++i) ") +
+                      maker +
+                      ";\n"
+                      "if (MajorCollections() == before) throw 'no collection';\n"),
+                  "");
+    }
+}
+
 TEST_F(SurfaceObjectTest, FindColorReportsTheLaterMatchAsAReadOnlyPoint) {
     ASSERT_EQ(Run("var c = CreateColor(1, 2, 3, 4), s = CreateSurface(5, 4, CreateColor(0, 0, 0, 0));\n"
                   "s.setBlendMode(REPLACE); s.setPixel(3, 1, c); s.setPixel(1, 2, c);\n"

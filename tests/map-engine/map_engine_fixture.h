@@ -64,6 +64,7 @@ public:
         return ok;
     }
     void ReleaseScript(ScriptHandle* handle) override { ::ReleaseScript(handle); }
+    void CollectScriptGarbage() override { host->CollectGarbage(); }
 
     // A sound exists when sounds/<name> does.
     CSound* LoadSoundFile(const std::string& name, bool streaming) override {

@@ -6,6 +6,7 @@
 
 #include "engine/devices/input.h"
 #include "engine/map/map.h"
+#include "engine/script/binding_script.h"
 #include "tests/map-engine/map_engine_fixture.h"
 
 #include <SDL.h>
@@ -245,6 +246,33 @@ TEST_F(MapEngineScriptTest, EdgeScriptsRunInTheLoopAndStopWhenTheMapChanges) {
                   "SetDefaultMapScript(SCRIPT_ON_LEAVE_MAP_EAST, 'ran.push(\\'default east\\'); ChangeMap(\\'other.rmp\\')');\n"
                   "MapEngine('edges.rmp', 60);\n"
                   "expect(ran.join(), 'default east,entered other');\n"),
+              "");
+}
+
+bool MajorCollections(ScriptCall& call) {
+    return call.ReturnNumber(JS_GetGCParameter(call.cx, JSGC_MAJOR_GC_NUMBER));
+}
+const ScriptFunction kCollectionFunctions[] = {{"MajorCollections", 0, MajorCollections}};
+const ScriptModule kCollectionModule(kCollectionFunctions);
+
+class MapCollectionTest : public MapEngineFixture {
+protected:
+    static void SetUpTestSuite() { RegisterScriptModule(&kCollectionModule); }
+};
+
+// Loading a map collects the scripts' garbage (what the map left behind and
+// what the scripts made before), where the pause falls in the change of map.
+TEST_F(MapCollectionTest, StartingTheMapEngineAndChangingMapsCollectTheScriptsGarbage) {
+    TestMap a = PlainMap();
+    a.entry_script = "atA = MajorCollections(); SetDelayScript(1, 'ChangeMap(\\'other.rmp\\')')";
+    WriteMap("a.rmp", a);
+    TestMap other = PlainMap();
+    other.entry_script = "atOther = MajorCollections(); ExitMapEngine()";
+    WriteMap("other.rmp", other);
+    EXPECT_EQ(Run("var before = MajorCollections(), atA = -1, atOther = -1;\n"
+                  "MapEngine('a.rmp', 60);\n"
+                  "expect(atA > before, true, 'collected when the map engine started');\n"
+                  "expect(atOther > atA, true, 'collected at the change of map');\n"),
               "");
 }
 

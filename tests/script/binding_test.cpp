@@ -27,8 +27,10 @@ struct ThingRecord : ScriptRecord {
         g_live_things.erase(this);
     }
     void Trace(JSTracer* tracer) override { JS::TraceEdge(tracer, &callback, "thing callback"); }
+    size_t NativeBytes() const override { return claimed; }
 
     int value;
+    size_t claimed = 0;  // native memory the thing says it owns (none is allocated)
     JS::Heap<JS::Value> callback;
 };
 
@@ -95,6 +97,15 @@ bool ThingSetValue(ScriptCall& call) {
     return call.Done();
 }
 
+// Says the thing owns that many MiB now.
+bool ThingClaim(ScriptCall& call) {
+    int mib = 0;
+    if (!call.Int(0, &mib)) return false;
+    call.Self<ThingRecord>().claimed = static_cast<size_t>(mib) << 20;
+    RecountScriptRecordMemory(&call.This());
+    return call.Done();
+}
+
 const ScriptMethod kThingMethods[] = {
     {"get", "vqThingGet", 0, ThingGet},
     {"close", "vqThingClose", 0, ThingClose},
@@ -104,16 +115,20 @@ const ScriptMethod kThingMethods[] = {
     {"useInt", "vqThingUseInt", 1, ThingUseInt},
     {"useString", "vqThingUseString", 1, ThingUseString},
     {"useBoth", "vqThingUseBoth", 2, ThingUseBoth},
+    {"claim", "vqThingClaim", 1, ThingClaim},
 };
 const ScriptProperty kThingProperties[] = {
     {"value", "vqThingValue", ThingValue, ThingSetValue},
 };
 const ScriptClass kThingClass("thing", kKindColor, kThingMethods, kThingProperties, "Thing", "Invalid thing object");
 
+// MakeThing(value, mib): a thing owning mib MiB of native memory (0 when left out).
 bool MakeThing(ScriptCall& call) {
-    int value = 0;
-    if (!call.Int(0, &value)) return false;
-    return call.ReturnObject(kThingClass.New(call.cx, new ThingRecord(value)));
+    int value = 0, mib = 0;
+    if (!call.Int(0, &value) || !call.OptionalInt(1, 0, &mib)) return false;
+    auto* thing = new ThingRecord(value);
+    thing->claimed = static_cast<size_t>(mib) << 20;
+    return call.ReturnObject(kThingClass.New(call.cx, thing));
 }
 
 bool TakeThing(ScriptCall& call) {
@@ -369,6 +384,35 @@ TEST_F(BindingTest, FinalizersFreeRecordsAndStoredCallbacksStayAlive) {
                   "if (keep.call() !== 'called') throw 'lost';\n"),
               "");
     EXPECT_EQ(g_things_alive, 0);  // the host's destruction finalized the rest
+}
+
+// Garbage objects are small, but what their records own outside the
+// collected heap makes the collector run: things owning 8 MiB each do not
+// pile up, whether they owned it from the start or claimed it later.
+TEST_F(BindingTest, NativeMemoryOfRecordsMakesTheCollectorRun) {
+    g_things_alive = 0;
+    EXPECT_EQ(Run("var most = 0;\n"
+                  "for (var i = 0; i < 300; ++i) { MakeThing(i, 8); most = Math.max(most, ThingsAlive()); }\n"
+                  "if (most > 60) throw 'made owning: ' + most;\n"
+                  "most = 0;\n"
+                  "for (var i = 0; i < 300; ++i) { MakeThing(i).claim(8); most = Math.max(most, ThingsAlive()); }\n"
+                  "if (most > 60) throw 'claimed later: ' + most;\n"),
+              "");
+}
+
+// A closed record takes its native memory off the collector's count although
+// its object lives on: closed things that owned 300 MiB between them start
+// no collection.
+TEST_F(BindingTest, ClosedRecordsTakeTheirNativeMemoryOffTheCount) {
+    ScriptHost host(&folder_.engine());
+    JSContext* cx = host.GetState()->cx;
+    JS_GC(cx);
+    const uint32_t collections = JS_GetGCParameter(cx, JSGC_MAJOR_GC_NUMBER);
+    EXPECT_TRUE(host.Evaluate("var kept = [];\n"
+                              "for (var i = 0; i < 300; ++i) { var t = MakeThing(i, 1); t.close(); kept.push(t); }\n",
+                              "test.js"))
+        << host.GetError();
+    EXPECT_EQ(JS_GetGCParameter(cx, JSGC_MAJOR_GC_NUMBER), collections);
 }
 
 TEST_F(BindingTest, AScriptFunctionGivesTheCollectionFlagBackAsItFoundIt) {
