@@ -172,15 +172,28 @@ bool SamplesOneToOne(TextureImage* image) {
     return g_state.filter == GL_NEAREST && image && EnsureTexture(image) && !image->reduced;
 }
 
+// A run of regions draws no pixel when there are none or the image has none
+// that shows.
+bool DrawsNothing(const TextureImage* image, const ImageRegion* regions, int count) {
+    return !regions || count <= 0 || image->alpha_class == ALPHA_TRANSPARENT;
+}
+
+// Texture coordinates per image pixel.
+struct TexelStep {
+    double u;
+    double v;
+};
+
 // The state of a run of regions of the image in the mask colour, and the
 // start of its quads.
-void BeginRegions(const TextureImage* image, PixelRGBA mask) {
+TexelStep BeginRegions(const TextureImage* image, PixelRGBA mask) {
     PrepareBlit(0);
     UseBlendingFor(image, mask);
     UseTextureColor(mask);
     glBindTexture(GL_TEXTURE_2D, image->texture);
     SetColor(mask);
     glBegin(GL_QUADS);
+    return {static_cast<double>(image->tex_u) / image->width, static_cast<double>(image->tex_v) / image->height};
 }
 
 }  // namespace
@@ -220,10 +233,8 @@ void DirectTransformBlit(const int x[4], const int y[4], int width, int height, 
 bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count, PixelRGBA mask) {
     auto* image = static_cast<TextureImage*>(handle);
     if (!SamplesOneToOne(image)) return false;
-    if (!regions || count <= 0 || image->alpha_class == ALPHA_TRANSPARENT) return true;
-    BeginRegions(image, mask);
-    const double u_per_pixel = static_cast<double>(image->tex_u) / image->width;
-    const double v_per_pixel = static_cast<double>(image->tex_v) / image->height;
+    if (DrawsNothing(image, regions, count)) return true;
+    const TexelStep step = BeginRegions(image, mask);
     for (int i = 0; i < count; ++i) {
         const ImageRegion& r = regions[i];
         if (!RegionInside(r, image->width, image->height)) continue;
@@ -232,10 +243,10 @@ bool BlitImageRegions(DriverImage handle, const ImageRegion* regions, int count,
         // The image coordinate of a screen edge e is source + (e − x − 0.375).
         const double left = r.x + 0.375 - r.source_x;
         const double top = r.y + 0.375 - r.source_y;
-        const float u0 = static_cast<float>((quad.left - left) * u_per_pixel);
-        const float u1 = static_cast<float>((quad.right - left) * u_per_pixel);
-        const float v0 = static_cast<float>((quad.top - top) * v_per_pixel);
-        const float v1 = static_cast<float>((quad.bottom - top) * v_per_pixel);
+        const float u0 = static_cast<float>((quad.left - left) * step.u);
+        const float u1 = static_cast<float>((quad.right - left) * step.u);
+        const float v0 = static_cast<float>((quad.top - top) * step.v);
+        const float v1 = static_cast<float>((quad.bottom - top) * step.v);
         glTexCoord2f(u0, v0);
         QuadVertex(quad.left, quad.top);
         glTexCoord2f(u1, v0);
@@ -258,20 +269,18 @@ bool BlitImageRegionsScaled(DriverImage handle, const ImageRegion* regions, int 
                             PixelRGBA mask) {
     auto* image = static_cast<TextureImage*>(handle);
     if (!SamplesOneToOne(image)) return false;
-    if (!regions || count <= 0 || image->alpha_class == ALPHA_TRANSPARENT) return true;
+    if (DrawsNothing(image, regions, count)) return true;
     if (!NoneShrinks(regions, count, width, height)) return false;
-    BeginRegions(image, mask);
-    const double u_per_pixel = static_cast<double>(image->tex_u) / image->width;
-    const double v_per_pixel = static_cast<double>(image->tex_v) / image->height;
+    const TexelStep step = BeginRegions(image, mask);
     for (int i = 0; i < count; ++i) {
         const ImageRegion& r = regions[i];
         if (!RegionInside(r, image->width, image->height)) continue;
         int cx[4], cy[4];
         BlitCorners(r.x, r.y, width, height, cx, cy);
-        const float u0 = static_cast<float>(r.source_x * u_per_pixel);
-        const float u1 = static_cast<float>((r.source_x + r.width) * u_per_pixel);
-        const float v0 = static_cast<float>(r.source_y * v_per_pixel);
-        const float v1 = static_cast<float>((r.source_y + r.height) * v_per_pixel);
+        const float u0 = static_cast<float>(r.source_x * step.u);
+        const float u1 = static_cast<float>((r.source_x + r.width) * step.u);
+        const float v0 = static_cast<float>(r.source_y * step.v);
+        const float v1 = static_cast<float>((r.source_y + r.height) * step.v);
         glTexCoord2f(u0, v0);
         glVertex2i(cx[0], cy[0]);
         glTexCoord2f(u1, v0);

@@ -3,6 +3,7 @@
 #include "engine/graphics/surface_script.h"
 #include "engine/script/binding_script.h"
 #include "engine/script/script_host.h"
+#include "tests/support/collection_count_script.h"
 
 namespace graphics_script_test {
 
@@ -47,16 +48,11 @@ bool GrabScreen(ScriptCall& call) {
     return call.Done();
 }
 
-bool MajorCollections(ScriptCall& call) {
-    return call.ReturnNumber(JS_GetGCParameter(call.cx, JSGC_MAJOR_GC_NUMBER));
-}
-
 const ScriptFunction kTestFunctions[] = {
     {"Report", 1, Report},
     {"TakeSurface", 1, TakeSurface},
     {"ClearScreen", 0, ClearScreen},
     {"GrabScreen", 0, GrabScreen},
-    {"MajorCollections", 0, MajorCollections},
 };
 const ScriptModule kTestModule(kTestFunctions);
 
@@ -78,6 +74,7 @@ const char* const kColorPrelude =
 void ScriptTest::SetUpTestSuite() {
     DriverTest::SetUpTestSuite();
     RegisterScriptModule(&kTestModule);
+    RegisterScriptModule(&talvek_test::kCollectionCountModule);
 }
 
 void ScriptTest::SetUp() {

@@ -8,6 +8,7 @@
 #include "engine/map/map.h"
 #include "engine/script/binding_script.h"
 #include "tests/map-engine/map_engine_fixture.h"
+#include "tests/support/collection_count_script.h"
 
 #include <SDL.h>
 
@@ -249,15 +250,9 @@ TEST_F(MapEngineScriptTest, EdgeScriptsRunInTheLoopAndStopWhenTheMapChanges) {
               "");
 }
 
-bool MajorCollections(ScriptCall& call) {
-    return call.ReturnNumber(JS_GetGCParameter(call.cx, JSGC_MAJOR_GC_NUMBER));
-}
-const ScriptFunction kCollectionFunctions[] = {{"MajorCollections", 0, MajorCollections}};
-const ScriptModule kCollectionModule(kCollectionFunctions);
-
 class MapCollectionTest : public MapEngineFixture {
 protected:
-    static void SetUpTestSuite() { RegisterScriptModule(&kCollectionModule); }
+    static void SetUpTestSuite() { RegisterScriptModule(&talvek_test::kCollectionCountModule); }
 };
 
 // Loading a map collects the scripts' garbage (what the map left behind and
